@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace trawlix {
 
 // A sorted string list that silently ignores an entry equal (under AddressOrder) to one
@@ -12,12 +15,20 @@ namespace trawlix {
 // are working lists, and so is the address list's model.
 //
 // The visible result is always that of a sorted insert of each entry in turn, but the
-// list may batch the work (hash de-duplication, one sort, one merge) so that adding
-// millions of entries stays O(n log n).
+// list batches the work so that adding millions of entries stays O(n log n): added
+// entries wait in a pending area (exact and fold-key duplicates dropped by a hash), and
+// the first read sorts them once and merges them into the sorted part in one pass.
+// Reading functions are const but may do that settling.
+//
+// The order must outlive the list.
 class WorkingList
 {
 public:
     explicit WorkingList(const AddressOrder &order);
+
+    // A list holding `entries`, which must already be sorted by `order` with no two equal
+    // (checked in debug builds). Costs nothing more than taking the list.
+    static WorkingList fromSortedUnique(const AddressOrder &order, QStringList entries);
 
     const AddressOrder &order() const { return *m_order; }
 
@@ -30,7 +41,13 @@ public:
     const QString &at(qsizetype index) const;
     // All entries in order.
     QStringList entries() const;
+    // The index of the entry equal to `entry` under the order, or -1.
+    qsizetype indexOf(QStringView entry) const;
 
+    // The first `count` entries (an overflow page), in order; fewer if the list is shorter.
+    QStringList firstEntries(qsizetype count) const;
+    // Drops the first `count` entries without moving the rest.
+    void removeFirst(qsizetype count);
     // Cuts the first `count` entries (an overflow page) and returns them in order.
     QStringList takeFirst(qsizetype count);
     // For each entry of `removals`: deletes the entry of this list that equals it byte
@@ -39,8 +56,28 @@ public:
     void clear();
 
 private:
+    struct Pending
+    {
+        QString text;
+        std::uint64_t prefixKey; // AddressOrder::plainPrefixKey when plain
+        std::uint32_t hash;
+        bool plain;
+    };
+
+    void settle() const;
+    bool sameKey(const Pending &a, const Pending &b) const;
+    int comparePending(const Pending &a, const Pending &b) const;
+    void growSlots() const;
+    // Index in m_sorted of the first entry not less than `entry`, searching from `from`.
+    qsizetype gallop(qsizetype from, QStringView entry) const;
+
     const AddressOrder *m_order;
-    // TODO(harvest): storage
+    // The settled entries, sorted and unique.
+    mutable QStringList m_sorted;
+    // Entries added since the last settling, in the order they came, no two alike by key.
+    mutable std::vector<Pending> m_pending;
+    // Open-addressing hash over m_pending: index + 1, or 0 for a free slot.
+    mutable std::vector<std::uint32_t> m_slots;
 };
 
 } // namespace trawlix

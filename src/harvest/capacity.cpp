@@ -1,0 +1,36 @@
+#include "harvest/capacity.h"
+
+#include "common/strtoint.h"
+#include "harvest/workinglist.h"
+
+namespace trawlix {
+
+int capacityLimit(const QString &listmaxText)
+{
+    int value = 0;
+    if (tryStrToInt(listmaxText, &value) && value > 0)
+        return value;
+    return kDefaultListmax;
+}
+
+void checklistsize(WorkingList &master, int limit, const SavePage &savePage)
+{
+    if (limit < 1)
+        limit = kDefaultListmax;
+    while (master.size() > limit) {
+        savePage(master.firstEntries(limit));
+        master.removeFirst(limit);
+    }
+}
+
+void applyBatches(WorkingList &master, WorkingList &adding, WorkingList &removing, int limit,
+                  const SavePage &savePage)
+{
+    master.addAll(adding);
+    checklistsize(master, limit, savePage);
+    master.removeExact(removing);
+    adding.clear();
+    removing.clear();
+}
+
+} // namespace trawlix

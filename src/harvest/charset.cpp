@@ -1,0 +1,10 @@
+#include "harvest/charset.h"
+
+namespace trawlix {
+
+const CharsetBitmap &addressCharset(bool numbersSwitch)
+{
+    return numbersSwitch ? kAddressCharsWithDigits : kAddressCharsWithoutDigits;
+}
+
+} // namespace trawlix

@@ -1,0 +1,137 @@
+#include "harvest/recogniser.h"
+
+#include "harvest/workinglist.h"
+
+#include <cstring>
+
+namespace trawlix {
+
+namespace {
+
+// A scan keeps only tokens of 8 or more characters; checkstring alone accepts 7.
+constexpr std::size_t kShortestFound = 8;
+constexpr std::size_t kShortestAddress = 7;
+
+// checkstring on bytes, for a token already known to be long enough.
+bool checkBytes(const char *text, std::size_t length)
+{
+    const auto above9 = [](char c) { return static_cast<unsigned char>(c) > '9'; };
+    if (!above9(text[0]) || !above9(text[1]))
+        return false;
+    // Positions 2 to L-2, counted from 1: indexes 1 to L-3.
+    const std::size_t span = length - 3;
+    return std::memchr(text + 1, '@', span) && std::memchr(text + 1, '.', span);
+}
+
+} // namespace
+
+Recogniser::Recogniser()
+{
+    getnumbers(false);
+}
+
+void Recogniser::getnumbers(bool numbersSwitch)
+{
+    const CharsetBitmap &set = addressCharset(numbersSwitch);
+    for (int byte = 0; byte < 256; ++byte)
+        m_member[std::size_t(byte)] = trawlix::isMember(set, std::uint8_t(byte));
+    m_pending.clear();
+}
+
+void Recogniser::discardPending()
+{
+    m_pending.clear();
+}
+
+void Recogniser::endOfFile(WorkingList &batch)
+{
+    if (!m_pending.empty())
+        endToken(m_pending.data(), m_pending.size(), batch);
+    m_pending.clear();
+}
+
+void Recogniser::feed(QByteArrayView block, WorkingList &batch)
+{
+    const char *const data = block.data();
+    const std::size_t size = std::size_t(block.size());
+    std::size_t next = 0; // every byte before this one is dealt with
+
+    if (!m_pending.empty()) {
+        // The token of the last block goes on until the first non-member here.
+        std::size_t end = 0;
+        while (end < size && isMember(data[end]))
+            ++end;
+        m_pending.append(data, end);
+        if (end == size)
+            return;
+        endToken(m_pending.data(), m_pending.size(), batch);
+        m_pending.clear();
+        next = end + 1;
+    }
+
+    while (next < size) {
+        const void *at = std::memchr(data + next, '@', size - next);
+        if (!at)
+            break;
+        const std::size_t atIndex = std::size_t(static_cast<const char *>(at) - data);
+        std::size_t start = atIndex;
+        while (start > next && isMember(data[start - 1]))
+            --start;
+        std::size_t end = atIndex + 1;
+        while (end < size && isMember(data[end]))
+            ++end;
+        if (end == size) {
+            m_pending.assign(data + start, size - start);
+            return;
+        }
+        endToken(data + start, end - start, batch);
+        next = end + 1;
+    }
+
+    // No "@" in the rest: only a token running into the next block can still matter.
+    std::size_t start = size;
+    while (start > next && isMember(data[start - 1]))
+        --start;
+    m_pending.assign(data + start, size - start);
+}
+
+void Recogniser::endToken(const char *token, std::size_t length, WorkingList &batch) const
+{
+    // Lower-casing changes neither the length, nor the dots, nor what lies above "9",
+    // so the test runs on the raw bytes and only a kept token is converted.
+    while (length > 0 && token[length - 1] == '.')
+        --length;
+    if (length < kShortestFound || !checkBytes(token, length))
+        return;
+    QString address(qsizetype(length), Qt::Uninitialized);
+    QChar *out = address.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = token[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        out[i] = QLatin1Char(c);
+    }
+    batch.add(address);
+}
+
+QString removedots(QString text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == QLatin1Char('.'))
+        --length;
+    text.truncate(length);
+    return text;
+}
+
+bool checkstring(QStringView text)
+{
+    const qsizetype length = text.size();
+    if (length < qsizetype(kShortestAddress))
+        return false;
+    if (text[0].unicode() <= u'9' || text[1].unicode() <= u'9')
+        return false;
+    const QStringView inner = text.sliced(1, length - 3);
+    return inner.contains(QLatin1Char('@')) && inner.contains(QLatin1Char('.'));
+}
+
+} // namespace trawlix

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "harvest/charset.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <string>
+
+namespace trawlix {
+
+class WorkingList;
+
+// Whether a queued file adds its addresses to the list or strikes them from it. The mode
+// only decides which batch the caller hands to the recogniser.
+enum class FileMode { Adding, Removing };
+
+// Cuts the bytes of one file into tokens of address characters and keeps those that are
+// addresses: lower-cased (A-Z only), trailing dots stripped, 8 or more characters,
+// passing checkstring. A token may span any number of blocks.
+//
+// Only a token holding an "@" can pass, so feed() jumps from "@" to "@" (memchr) and
+// grows each token from there both ways, instead of classifying every byte; the result is
+// the same as taking the bytes one at a time.
+class Recogniser
+{
+public:
+    Recogniser();
+
+    // Starts a file: takes the character set chosen by the numbers switch and empties the
+    // pending token. Call once per file, before its first block.
+    void getnumbers(bool numbersSwitch);
+    // The next block of the file, in file order.
+    void feed(QByteArrayView block, WorkingList &batch);
+    // After the last block of a file read to its end: ends the pending token.
+    void endOfFile(WorkingList &batch);
+    // After a failed read: drops the pending token unprocessed.
+    void discardPending();
+
+private:
+    bool isMember(char byte) const { return m_member[static_cast<unsigned char>(byte)]; }
+    void endToken(const char *token, std::size_t length, WorkingList &batch) const;
+
+    std::array<bool, 256> m_member{};
+    // Member bytes of the token that ran up to the end of the last block.
+    std::string m_pending;
+};
+
+// The text without its trailing "." characters.
+QString removedots(QString text);
+
+// The address test: at least 7 characters, the first two above "9" (UTF-16 code units
+// compared without sign, so anything beyond ASCII counts as above), and an "@" and a "."
+// each somewhere from the second to the third-from-last position. Takes the text as it
+// stands: no lower-casing, no stripping. Used on typed addresses as well as found ones.
+bool checkstring(QStringView text);
+
+} // namespace trawlix
