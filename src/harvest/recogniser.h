@@ -17,6 +17,12 @@ class WorkingList;
 // only decides which batch the caller hands to the recogniser.
 enum class FileMode { Adding, Removing };
 
+// The batch a file of `mode` feeds.
+inline WorkingList &batchFor(FileMode mode, WorkingList &adding, WorkingList &removing)
+{
+    return mode == FileMode::Removing ? removing : adding;
+}
+
 // Cuts the bytes of one file into tokens of address characters and keeps those that are
 // addresses: lower-cased (A-Z only), trailing dots stripped, 8 or more characters,
 // passing checkstring. A token may span any number of blocks.
