@@ -102,7 +102,9 @@ std::shared_ptr<const AddressOrder::Weights> AddressOrder::weightsFor(const QCol
     // Deriving and checking a table takes a few tens of milliseconds: do it once per locale.
     static std::mutex mutex;
     static std::map<QString, std::shared_ptr<const Weights>> cache;
-    const QString key = collator.locale().bcp47Name();
+    // The name the collator hands to ICU; the C locale ("en" by that name) has no ICU collator.
+    const QLocale locale = collator.locale();
+    const QString key = locale.language() == QLocale::C ? QStringLiteral("C") : locale.bcp47Name();
     std::lock_guard lock(mutex);
     auto found = cache.find(key);
     if (found == cache.end())

@@ -1,0 +1,240 @@
+#include "harvest/addressorder.h"
+#include "harvest/workinglist.h"
+
+#include <QCollator>
+#include <QTest>
+
+#include <random>
+
+using namespace trawlix;
+
+namespace {
+
+// A working list done the slow and obvious way: a sorted insert found by bisection
+// through the collator itself, an equal entry already held winning.
+class PlainList
+{
+public:
+    explicit PlainList(const QLocale &locale) : m_collator(locale)
+    {
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    void add(const QString &entry)
+    {
+        const auto at = std::lower_bound(entries.begin(), entries.end(), entry,
+                                         [this](const QString &a, const QString &b) {
+                                             return m_collator.compare(a, b) < 0;
+                                         });
+        if (at != entries.end() && m_collator.compare(*at, entry) == 0)
+            return;
+        entries.insert(at, entry);
+    }
+
+    void removeExact(const QStringList &removals)
+    {
+        for (qsizetype r = removals.size() - 1; r >= 0; --r) {
+            for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+                if (entries.at(i) == removals.at(r)) {
+                    entries.removeAt(i);
+                    break;
+                }
+            }
+        }
+    }
+
+    QStringList entries;
+
+private:
+    QCollator m_collator;
+};
+
+QString randomEntry(std::mt19937 &random)
+{
+    static const QStringList locals = {"anna", "Anna", "bob", "BOB", "b-ob", "b_ob", "carl.x", "dora",
+                                       "i", "I", "\u0131", "\u0130", "\u00e9mile", "Emile", "aa", "\u00e5"};
+    static const QStringList domains = {"example.zz", "Example.ZZ", "ex-ample.zz", "ex.ample.zz", "b.cc"};
+    const auto pick = [&random](qsizetype bound) {
+        return std::uniform_int_distribution<qsizetype>(0, bound - 1)(random);
+    };
+    QString entry = locals.at(pick(locals.size()));
+    if (pick(3))
+        entry += locals.at(pick(locals.size())).toLower();
+    if (pick(8))
+        entry += QLatin1Char('@') + domains.at(pick(domains.size()));
+    return entry;
+}
+
+} // namespace
+
+class TestWorkingList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstEntryWins();
+    void removeExactIsByteForByte();
+    void behavesLikeSortedInsert_data();
+    void behavesLikeSortedInsert();
+    void takeFirstCutsPagesInOrder();
+    void fromSortedUnique();
+    void manyAddressesStaySortedAndUnique();
+};
+
+void TestWorkingList::firstEntryWins()
+{
+    const AddressOrder order;
+    WorkingList list(order);
+    list.add(QStringLiteral("User@Example.com"));
+    list.add(QStringLiteral("user@example.com"));
+    list.add(QStringLiteral("USER@EXAMPLE.COM"));
+    QCOMPARE(list.entries(), QStringList{"User@Example.com"});
+    list.add(QStringLiteral("user@example.com"));
+    QCOMPARE(list.entries(), QStringList{"User@Example.com"});
+
+    WorkingList batch(order);
+    batch.add(QStringLiteral("user@example.com"));
+    batch.add(QStringLiteral("another@example.com"));
+    list.addAll(batch);
+    QCOMPARE(list.entries(), (QStringList{"another@example.com", "User@Example.com"}));
+    QCOMPARE(list.indexOf(u"USER@example.com"), 1);
+    QCOMPARE(list.indexOf(u"nobody@example.com"), -1);
+}
+
+void TestWorkingList::removeExactIsByteForByte()
+{
+    const AddressOrder order;
+    WorkingList master(order);
+    master.add(QStringLiteral("ABC@example.zz")); // typed by the user
+    master.add(QStringLiteral("def@example.zz"));
+    master.add(QStringLiteral("ghi@example.zz"));
+    WorkingList removing(order);
+    removing.add(QStringLiteral("abc@example.zz"));
+    removing.add(QStringLiteral("def@example.zz"));
+    removing.add(QStringLiteral("xyz@example.zz"));
+    master.removeExact(removing);
+    QCOMPARE(master.entries(), (QStringList{"ABC@example.zz", "ghi@example.zz"}));
+}
+
+void TestWorkingList::behavesLikeSortedInsert_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"C", "en_US", "tr_TR", "da_DK"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestWorkingList::behavesLikeSortedInsert()
+{
+    QFETCH(QString, locale);
+    const AddressOrder order{QLocale(locale)};
+    std::mt19937 random(99);
+    const auto pick = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+
+    for (int round = 0; round < 150; ++round) {
+        WorkingList list(order);
+        PlainList plain{QLocale(locale)};
+        for (int step = 0; step < 40; ++step) {
+            switch (pick(7)) {
+            case 0:
+            case 1:
+            case 2: { // single adds, read at once or left pending
+                const int count = 1 + pick(10);
+                for (int i = 0; i < count; ++i) {
+                    const QString entry = randomEntry(random);
+                    list.add(entry);
+                    plain.add(entry);
+                }
+                break;
+            }
+            case 3: { // a whole batch merged
+                WorkingList batch(order);
+                const int count = pick(12);
+                for (int i = 0; i < count; ++i)
+                    batch.add(randomEntry(random));
+                for (const QString &entry : batch.entries())
+                    plain.add(entry);
+                list.addAll(batch);
+                break;
+            }
+            case 4: { // a page cut from the front
+                const int count = pick(4);
+                const QStringList page = list.takeFirst(count);
+                QCOMPARE(page, plain.entries.first(std::min<qsizetype>(count, plain.entries.size())));
+                plain.entries.remove(0, page.size());
+                break;
+            }
+            case 5: { // a removing batch struck
+                WorkingList removing(order);
+                const int count = pick(8);
+                for (int i = 0; i < count; ++i)
+                    removing.add(pick(2) && !plain.entries.isEmpty()
+                                     ? plain.entries.at(pick(int(plain.entries.size())))
+                                     : randomEntry(random));
+                plain.removeExact(removing.entries());
+                list.removeExact(removing);
+                break;
+            }
+            default: // reads in the middle of it all
+                QCOMPARE(list.size(), plain.entries.size());
+                if (!plain.entries.isEmpty()) {
+                    const int i = pick(int(plain.entries.size()));
+                    QCOMPARE(list.at(i), plain.entries.at(i));
+                }
+            }
+        }
+        QCOMPARE(list.entries(), plain.entries);
+    }
+}
+
+void TestWorkingList::takeFirstCutsPagesInOrder()
+{
+    const AddressOrder order;
+    WorkingList list(order);
+    for (int i = 250; i >= 1; --i)
+        list.add(QStringLiteral("user%1@example.zz").arg(i, 3, 10, QLatin1Char('0')));
+    const QStringList first = list.takeFirst(100);
+    QCOMPARE(first.size(), 100);
+    QCOMPARE(first.first(), QStringLiteral("user001@example.zz"));
+    QCOMPARE(first.last(), QStringLiteral("user100@example.zz"));
+    QCOMPARE(list.size(), 150);
+    QCOMPARE(list.at(0), QStringLiteral("user101@example.zz"));
+    QCOMPARE(list.takeFirst(1000).size(), 150);
+    QVERIFY(list.isEmpty());
+    QVERIFY(list.takeFirst(10).isEmpty());
+}
+
+void TestWorkingList::fromSortedUnique()
+{
+    const AddressOrder order;
+    const QStringList sorted = {"a@b.cc", "B@b.cc", "c@b.cc"};
+    WorkingList list = WorkingList::fromSortedUnique(order, sorted);
+    QCOMPARE(list.entries(), sorted);
+    list.add(QStringLiteral("b@B.CC"));
+    list.add(QStringLiteral("bb@b.cc"));
+    QCOMPARE(list.entries(), (QStringList{"a@b.cc", "B@b.cc", "bb@b.cc", "c@b.cc"}));
+}
+
+void TestWorkingList::manyAddressesStaySortedAndUnique()
+{
+    // Many entries, each twice in some letter case: the result is every address once, in
+    // order, with the first spelling.
+    const AddressOrder order{QLocale(QStringLiteral("en_US"))};
+    WorkingList list(order);
+    const int count = 200000;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            const QString entry = QStringLiteral("name%1@host%2.example.zz").arg((i * 7919) % count).arg(i % 97);
+            list.add(pass == 0 ? entry : entry.toUpper());
+        }
+    }
+    QCOMPARE(list.size(), count);
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (!order.lessThan(list.at(i - 1), list.at(i)))
+            QFAIL(qPrintable(list.at(i - 1) + QLatin1String(" before ") + list.at(i)));
+        if (list.at(i) != list.at(i).toLower())
+            QFAIL(qPrintable(list.at(i)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestWorkingList)
+#include "tst_workinglist.moc"
