@@ -1,0 +1,266 @@
+#include "list/tlistboxhorz.h"
+
+#include "list/listentrydelegate.h"
+#include "list/listselection.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QScopeGuard>
+
+TListBoxHorz::TListBoxHorz(QWidget *parent)
+    : QListView(parent)
+{
+    setUniformItemSizes(true);
+    setEditTriggers(NoEditTriggers);
+    setItemDelegate(new ListEntryDelegate(this));
+    setColumns(0);
+}
+
+int TListBoxHorz::ScrollWidth() const
+{
+    if (m_recalcPending) {
+        m_recalcPending = false;
+        m_scrollWidth = widestEntry();
+    }
+    return m_scrollWidth;
+}
+
+void TListBoxHorz::setScrollWidth(int width)
+{
+    const bool changed = m_recalcPending || width != m_scrollWidth;
+    m_recalcPending = false;
+    m_scrollWidth = width;
+    if (changed)
+        extentChanged();
+}
+
+int TListBoxHorz::EntryWidth(const QString &entry) const
+{
+    return fontMetrics().horizontalAdvance(entry + QLatin1Char('X'));
+}
+
+int TListBoxHorz::EntryWidthZ(const QChar *entry) const
+{
+    return EntryWidth(QString(entry));
+}
+
+void TListBoxHorz::GrowScrollWidth(const QChar *entry)
+{
+    if (m_recalcPending)
+        return; // the pending recalculation measures this entry with all the others
+    const int width = EntryWidthZ(entry);
+    if (width > m_scrollWidth) {
+        m_scrollWidth = width;
+        extentChanged();
+    }
+}
+
+void TListBoxHorz::RecalcScrollWidth()
+{
+    setScrollWidth(widestEntry());
+}
+
+void TListBoxHorz::deferRecalcScrollWidth()
+{
+    m_recalcPending = true;
+    extentChanged();
+}
+
+int TListBoxHorz::widestEntry() const
+{
+    const QAbstractItemModel *entries = model();
+    const int rows = entries ? entries->rowCount(rootIndex()) : 0;
+    int widest = 0;
+    for (int row = 0; row < rows; ++row)
+        widest = qMax(widest, EntryWidth(entryText(row)));
+    return widest;
+}
+
+QString TListBoxHorz::entryText(int row) const
+{
+    return model()->index(row, modelColumn(), rootIndex()).data(Qt::DisplayRole).toString();
+}
+
+void TListBoxHorz::extentChanged()
+{
+    // Only a single-column list lays its entries out as wide as the extent.
+    if (!isWrapping())
+        scheduleDelayedItemsLayout();
+}
+
+void TListBoxHorz::setColumns(int columns)
+{
+    m_columns = columns;
+    const bool multi = columns > 0;
+    setFlow(TopToBottom);
+    setWrapping(multi);
+    setResizeMode(multi ? Adjust : Fixed);
+    setHorizontalScrollMode(multi ? ScrollPerItem : ScrollPerPixel);
+    setVerticalScrollBarPolicy(multi ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (!multi)
+        setGridSize(QSize());
+    updateGrid();
+}
+
+void TListBoxHorz::setEntryHeight(int height)
+{
+    m_entryHeight = height;
+    updateGrid();
+    scheduleDelayedItemsLayout();
+}
+
+QSize TListBoxHorz::entrySize() const
+{
+    const int height = qMax(m_entryHeight, fontMetrics().height());
+    return QSize(isWrapping() ? gridSize().width() : ScrollWidth(), height);
+}
+
+void TListBoxHorz::updateGrid()
+{
+    if (m_columns <= 0)
+        return;
+    const QSize grid(qMax(1, viewport()->width() / m_columns), entrySize().height());
+    if (grid != gridSize())
+        setGridSize(grid);
+}
+
+void TListBoxHorz::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        deferRecalcScrollWidth();
+        updateGrid();
+        scheduleDelayedItemsLayout();
+    }
+}
+
+void TListBoxHorz::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    updateGrid();
+}
+
+void TListBoxHorz::setModel(QAbstractItemModel *newModel)
+{
+    QListView::setModel(newModel);
+    for (QMetaObject::Connection &connection : m_modelConnections)
+        disconnect(connection);
+    if (newModel) {
+        m_modelConnections = {
+            connect(newModel, &QAbstractItemModel::rowsInserted, this, &TListBoxHorz::onRowsInserted),
+            connect(newModel, &QAbstractItemModel::rowsRemoved, this,
+                    [this](const QModelIndex &parent) { onRowsRemoved(parent); }),
+            connect(newModel, &QAbstractItemModel::modelReset, this, &TListBoxHorz::onModelReset),
+            connect(newModel, &QAbstractItemModel::dataChanged, this, &TListBoxHorz::onDataChanged),
+            connect(newModel, &QAbstractItemModel::layoutChanged, this, &TListBoxHorz::invalidateSelectionFlags),
+            connect(newModel, &QAbstractItemModel::rowsMoved, this, &TListBoxHorz::invalidateSelectionFlags),
+            connect(newModel, &QAbstractItemModel::destroyed, this, &TListBoxHorz::onModelReset),
+        };
+    }
+    onModelReset(); // a new model is a new set of entries
+}
+
+void TListBoxHorz::onRowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent != rootIndex())
+        return;
+    invalidateSelectionFlags();
+    for (int row = first; row <= last && !m_recalcPending; ++row) {
+        const QString text = entryText(row);
+        GrowScrollWidth(reinterpret_cast<const QChar *>(text.utf16()));
+    }
+}
+
+void TListBoxHorz::onRowsRemoved(const QModelIndex &parent)
+{
+    if (parent != rootIndex())
+        return;
+    invalidateSelectionFlags();
+    deferRecalcScrollWidth();
+}
+
+void TListBoxHorz::onModelReset()
+{
+    invalidateSelectionFlags();
+    // Emptying sets the extent to 0 without measuring; the entries the reset brought in
+    // count as added afterwards, so they are measured, once, when the extent is needed.
+    m_scrollWidth = 0;
+    m_recalcPending = model() && model()->rowCount(rootIndex()) > 0;
+    extentChanged();
+}
+
+void TListBoxHorz::onDataChanged(const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles)
+{
+    // A changed text is a removed entry and an inserted one.
+    if (topLeft.parent() == rootIndex() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+        deferRecalcScrollWidth();
+}
+
+void TListBoxHorz::setSelectionModel(QItemSelectionModel *newSelectionModel)
+{
+    QListView::setSelectionModel(newSelectionModel);
+    disconnect(m_selectionConnection);
+    m_selectionConnection = connect(newSelectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
+        invalidateSelectionFlags();
+        if (!m_bulkSelecting)
+            emit selectionCountChanged();
+    });
+    invalidateSelectionFlags();
+}
+
+void TListBoxHorz::invalidateSelectionFlags()
+{
+    m_selectionFlagsValid = false;
+    m_selectionFlags.clear();
+}
+
+int TListBoxHorz::selectedCount() const
+{
+    return selectionModel() ? trawlix::selectedRowCount(*selectionModel()) : 0;
+}
+
+QList<bool> TListBoxHorz::selectionFlags() const
+{
+    if (!m_selectionFlagsValid) {
+        m_selectionFlags = selectionModel() ? trawlix::selectedRowFlags(*selectionModel(), modelColumn())
+                                            : QList<bool>();
+        m_selectionFlagsValid = true;
+    }
+    return m_selectionFlags;
+}
+
+bool TListBoxHorz::isSelected(int row) const
+{
+    if (!m_selectionFlagsValid)
+        selectionFlags();
+    return row >= 0 && row < m_selectionFlags.size() && m_selectionFlags.at(row);
+}
+
+void TListBoxHorz::setSelectionFlags(const QList<bool> &flags)
+{
+    if (!selectionModel())
+        return;
+    {
+        m_bulkSelecting = true;
+        const auto done = qScopeGuard([this] { m_bulkSelecting = false; });
+        trawlix::selectRowFlags(*selectionModel(), flags, modelColumn());
+    }
+    emit selectionCountChanged();
+}
+
+void TListBoxHorz::selectAllEntries()
+{
+    const QAbstractItemModel *entries = model();
+    const int rows = entries ? entries->rowCount(rootIndex()) : 0;
+    if (rows == 0)
+        return;
+    const QItemSelection all(entries->index(0, modelColumn(), rootIndex()),
+                             entries->index(rows - 1, modelColumn(), rootIndex()));
+    selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+}
+
+void TListBoxHorz::clearSelectionEntries()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "list/tabbedtext.h"
+#include "list/tlistboxhorz.h"
+
+#include <array>
+
+// A TListBoxHorz whose entries may hold tab characters: they are drawn expanded at
+// settable tab stops and measured the same way. Extended multi-selection by default
+// (click, Shift-click range, Ctrl-click toggle).
+//
+// Tab stops are kept twice, in dialog units (quarters of the dialog base unit, the
+// font's average character width) and in pixels; setting either side derives the other.
+class TListBoxTabs : public TListBoxHorz
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxTabStops = 41;
+    using TabArray = std::array<int, MaxTabStops>;
+
+    explicit TListBoxTabs(QWidget *parent = nullptr);
+
+    // "X" plus the entry with its tabs expanded at the pixel stops.
+    int EntryWidth(const QString &entry) const override;
+    int EntryWidthZ(const QChar *entry) const override;
+
+    // Only the first 41 positions are used; an empty list means default tab stops.
+    void SetTabsDlg(const QList<int> &tabs);
+    void SetTabsPix(const QList<int> &tabs);
+
+    const TabArray &dialogTabStops() const { return m_dialogStops; }
+    const TabArray &pixelTabStops() const { return m_pixelStops; }
+    // Index of the last valid stop in both arrays (-1 for none).
+    int lastTabIndex() const { return m_lastTabIndex; }
+
+    // Read from the font when the list box is made and whenever its font changes.
+    int dialogBaseUnit() const { return m_dialogBaseUnit; }
+    void setDialogBaseUnit(int unit);
+
+    // The stops that entries are measured and drawn with.
+    TabStops tabStops() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setTabs(const QList<int> &tabs, bool givenInPixels);
+    void readDialogBaseUnit();
+
+    TabArray m_dialogStops{};
+    TabArray m_pixelStops{};
+    int m_lastTabIndex = 0;
+    int m_dialogBaseUnit = 1;
+};
