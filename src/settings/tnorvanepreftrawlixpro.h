@@ -31,9 +31,17 @@ public:
     QString root() const { return m_root; }
     void setRoot(const QString &root) { m_root = root; }
 
+    // <root>/<Vendor>/<Program_name>.ini
+    QString filePath() const;
+
+    // Both do nothing while Vendor or Program_name is empty. A damaged file never stops
+    // them: a value that cannot be made out of it reads as empty text, and Saveprefs writes
+    // a clean file again.
     void Loadprefs();
     void Saveprefs();
 
 private:
+    void createVendorFolder() const;
+
     QString m_root;
 };

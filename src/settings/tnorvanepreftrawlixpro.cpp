@@ -1,0 +1,92 @@
+#include "settings/tnorvanepreftrawlixpro.h"
+
+#include "common/trawlixerror.h"
+#include "settings/settingsfile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <array>
+
+namespace {
+
+struct StoredValue
+{
+    const char16_t *name;
+    QString TNorvanePrefTrawlixPro::*member;
+};
+
+// The nine values under their stored names, in the order they are read and written.
+constexpr std::array<StoredValue, 9> storedValues{{
+    {u"Autosave", &TNorvanePrefTrawlixPro::Autosave},
+    {u"Columns", &TNorvanePrefTrawlixPro::Columns},
+    {u"Default Open Dir", &TNorvanePrefTrawlixPro::Openfrom},
+    {u"Default Save Dir", &TNorvanePrefTrawlixPro::Saveto},
+    {u"Delimiter", &TNorvanePrefTrawlixPro::Delimiter},
+    {u"Maximise", &TNorvanePrefTrawlixPro::Maximise},
+    {u"Numbers", &TNorvanePrefTrawlixPro::Numbers},
+    {u"Textid", &TNorvanePrefTrawlixPro::Textid},
+    {u"Listmax", &TNorvanePrefTrawlixPro::Listmax},
+}};
+
+QStringList storedNames()
+{
+    QStringList names;
+    for (const StoredValue &stored : storedValues)
+        names << QString::fromUtf16(stored.name);
+    return names;
+}
+
+} // namespace
+
+TNorvanePrefTrawlixPro::TNorvanePrefTrawlixPro(QObject *owner)
+    : QObject(owner)
+    , m_root(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+{
+}
+
+QString TNorvanePrefTrawlixPro::filePath() const
+{
+    return m_root + u'/' + Vendor + u'/' + Program_name + QStringLiteral(".ini");
+}
+
+void TNorvanePrefTrawlixPro::createVendorFolder() const
+{
+    if (!QDir().mkpath(m_root + u'/' + Vendor))
+        throw trawlix::TrawlixError(QStringLiteral("Failed to create key %1").arg(Vendor));
+}
+
+void TNorvanePrefTrawlixPro::Loadprefs()
+{
+    if (Vendor.isEmpty() || Program_name.isEmpty())
+        return;
+    createVendorFolder();
+
+    const QVariantMap values = trawlix::SettingsFile(filePath(), storedNames()).values();
+    for (const StoredValue &stored : storedValues) {
+        const QString name = QString::fromUtf16(stored.name);
+        const QVariant value = values.value(name, QString());
+        if (value.metaType().id() != QMetaType::QString)
+            throw trawlix::TrawlixError(QStringLiteral("Invalid data type for '%1'").arg(name));
+        QString text = value.toString();
+        const qsizetype nul = text.indexOf(QChar(u'\0'));
+        if (nul >= 0)
+            text.truncate(nul); // stored text ends at its first NUL
+        this->*stored.member = text;
+    }
+}
+
+void TNorvanePrefTrawlixPro::Saveprefs()
+{
+    if (!Vendor.isEmpty() && !Program_name.isEmpty()) {
+        createVendorFolder();
+        const trawlix::SettingsFile file(filePath(), storedNames());
+        for (const StoredValue &stored : storedValues) {
+            const QString name = QString::fromUtf16(stored.name);
+            if (!file.setValue(name, this->*stored.member))
+                throw trawlix::TrawlixError(QStringLiteral("Failed to set data for '%1'").arg(name));
+        }
+    }
+    // The properties end up holding exactly what the file now holds.
+    Loadprefs();
+}

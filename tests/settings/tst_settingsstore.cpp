@@ -1,0 +1,449 @@
+#include "settings/tnorvanepreftrawlixpro.h"
+
+#include "common/trawlixerror.h"
+#include "export/filesizelimit.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString vendor = QStringLiteral("Norvane Software");
+const QString program = QStringLiteral("Trawlix");
+
+// The nine values as the file names them, in the order of the store's properties.
+const QStringList valueNames = {
+    QStringLiteral("Autosave"),         QStringLiteral("Columns"),
+    QStringLiteral("Default Open Dir"), QStringLiteral("Default Save Dir"),
+    QStringLiteral("Delimiter"),        QStringLiteral("Maximise"),
+    QStringLiteral("Numbers"),          QStringLiteral("Textid"),
+    QStringLiteral("Listmax"),
+};
+
+QStringList texts(const TNorvanePrefTrawlixPro &pref)
+{
+    return {pref.Autosave, pref.Columns, pref.Openfrom, pref.Saveto,  pref.Delimiter,
+            pref.Maximise, pref.Numbers, pref.Textid,   pref.Listmax};
+}
+
+void setTexts(TNorvanePrefTrawlixPro &pref, const QStringList &t)
+{
+    QCOMPARE(t.size(), 9);
+    pref.Autosave = t[0];
+    pref.Columns = t[1];
+    pref.Openfrom = t[2];
+    pref.Saveto = t[3];
+    pref.Delimiter = t[4];
+    pref.Maximise = t[5];
+    pref.Numbers = t[6];
+    pref.Textid = t[7];
+    pref.Listmax = t[8];
+}
+
+QStringList numbered(const QString &prefix)
+{
+    QStringList result;
+    for (int i = 0; i < 9; ++i)
+        result << prefix + QString::number(i);
+    return result;
+}
+
+// The error text a call raised, or empty text when it raised none.
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const trawlix::TrawlixError &error) {
+        return error.text();
+    }
+    return {};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+
+// An INI file as QSettings writes one: the values in [General], spaces in names as %20.
+QByteArray iniFile(const QStringList &values)
+{
+    QByteArray ini = "[General]\n";
+    for (int i = 0; i < 9; ++i) {
+        if (!values[i].isNull())
+            ini += QByteArray(valueNames[i].toLatin1()).replace(" ", "%20") + '=' + values[i].toUtf8() + '\n';
+    }
+    return ini;
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstStartReadsNineEmptyTexts();
+    void valuesLiveUnderTheirNames();
+    void saveThenLoadKeepsEveryText_data();
+    void saveThenLoadKeepsEveryText();
+    void loadSeesEveryChangeOnDisk();
+    void notTextGivesInvalidDataType_data();
+    void notTextGivesInvalidDataType();
+    void damagedFileReadsWhatSurvives_data();
+    void damagedFileReadsWhatSurvives();
+    void uncreatableFolderGivesCreateKeyFailure();
+    void unwritableFileGivesSetDataFailure();
+    void readOnlyFolderGivesSetDataFailure();
+    void saveFallingShortKeepsEarlierValues();
+    void textThatCannotBeStoredGivesSetDataFailure();
+    void emptyNamesTouchNothing_data();
+    void emptyNamesTouchNothing();
+
+private:
+    void identify(TNorvanePrefTrawlixPro &pref, const QString &root = {}) const;
+    QString vendorFolder() const { return m_dir->filePath(vendor); }
+    QString settingsFile() const { return vendorFolder() + QStringLiteral("/Trawlix.ini"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSettingsStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSettingsStore::identify(TNorvanePrefTrawlixPro &pref, const QString &root) const
+{
+    pref.setRoot(root.isEmpty() ? m_dir->path() : root);
+    pref.Vendor = vendor;
+    pref.Program_name = program;
+}
+
+void TestSettingsStore::firstStartReadsNineEmptyTexts()
+{
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("old")));
+
+    pref.Loadprefs();
+
+    QCOMPARE(texts(pref), QStringList(9, QString()));
+    QCOMPARE(pref.filePath(), settingsFile());
+    QVERIFY(QFileInfo(vendorFolder()).isDir());
+    QVERIFY(!QFile::exists(settingsFile()));
+}
+
+void TestSettingsStore::valuesLiveUnderTheirNames()
+{
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    writeFile(settingsFile(), iniFile(numbered(QStringLiteral("v"))));
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), numbered(QStringLiteral("v")));
+
+    setTexts(pref, numbered(QStringLiteral("w")));
+    pref.Saveprefs();
+    QSettings written(settingsFile(), QSettings::IniFormat);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(written.value(valueNames[i]), QVariant(QStringLiteral("w%1").arg(i)));
+}
+
+void TestSettingsStore::saveThenLoadKeepsEveryText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    auto same = [](const char *name, const QString &text) { QTest::newRow(name) << text << text; };
+    same("empty", QString());
+    same("leading and trailing spaces", QStringLiteral("  C:\\Mail Archive  "));
+    same("only spaces", QStringLiteral("   "));
+    same("comma and space", QStringLiteral("a, b"));
+    same("commas", QStringLiteral("1,2,3"));
+    same("lone comma", QStringLiteral(","));
+    same("semicolon", QStringLiteral("a;b"));
+    same("leading at", QStringLiteral("@home"));
+    same("lone at", QStringLiteral("@"));
+    same("at at", QStringLiteral("@@"));
+    same("variant escape as text", QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)"));
+    same("byte array escape as text", QStringLiteral("@ByteArray(5000)"));
+    same("string escape as text", QStringLiteral("@String(x)"));
+    same("double quotes", QStringLiteral("\"quoted\" and \""));
+    same("apostrophe", QStringLiteral("it's"));
+    same("backslashes", QStringLiteral("\\\\server\\share\\"));
+    same("equals, hash and brackets", QStringLiteral("=a#b[General]"));
+    same("percent", QStringLiteral("100%20 off"));
+    same("tab and line breaks", QStringLiteral("a\tb\nc\r\nd"));
+    same("latin-1", QStringLiteral("Müller ß é"));
+    same("beyond latin-1", QStringLiteral("Ελληνικά 日本 😀"));
+    same("path", QStringLiteral("/home/user/Mail Archive/2024"));
+    QTest::newRow("text ends at its first NUL")
+        << QStringLiteral("500") + QChar(u'\0') + QStringLiteral("0") << QStringLiteral("500");
+}
+
+void TestSettingsStore::saveThenLoadKeepsEveryText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, QStringList(9, text));
+
+    pref.Saveprefs();
+    QCOMPARE(texts(pref), QStringList(9, expected));
+
+    TNorvanePrefTrawlixPro fresh;
+    identify(fresh);
+    fresh.Loadprefs();
+    QCOMPARE(texts(fresh), QStringList(9, expected));
+}
+
+void TestSettingsStore::loadSeesEveryChangeOnDisk()
+{
+    // Regression: QSettings' per-path cache served the first reading again after another
+    // program rewrote the file with the same size within the same millisecond.
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, QStringList(9, QStringLiteral("one")));
+    pref.Saveprefs();
+
+    const QFileInfo before(settingsFile());
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray changed = file.readAll().replace("one", "two");
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(changed), changed.size());
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+    file.close();
+    const QFileInfo after(settingsFile());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), QStringList(9, QStringLiteral("two")));
+}
+
+void TestSettingsStore::notTextGivesInvalidDataType_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("Listmax as a number") << 8 << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)");
+    QTest::newRow("Listmax as a list") << 8 << QStringLiteral("100, 200");
+    QTest::newRow("Listmax as bytes") << 8 << QStringLiteral("@ByteArray(5000)");
+    QTest::newRow("Listmax as an unknown variant") << 8 << QStringLiteral("@Variant(garbage)");
+    QTest::newRow("Listmax invalid") << 8 << QStringLiteral("@Invalid()");
+    QTest::newRow("Columns as a list") << 1 << QStringLiteral("3,4");
+    QTest::newRow("Autosave as a rectangle") << 0 << QStringLiteral("@Rect(0 0 1 1)");
+}
+
+void TestSettingsStore::notTextGivesInvalidDataType()
+{
+    QFETCH(int, index);
+    QFETCH(QString, stored);
+    QStringList onDisk = numbered(QStringLiteral("new"));
+    onDisk[index] = stored;
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    writeFile(settingsFile(), iniFile(onDisk));
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("old")));
+
+    const QString error = errorOf([&] { pref.Loadprefs(); });
+
+    QCOMPARE(error, QStringLiteral("Invalid data type for '%1'").arg(valueNames[index]));
+    // Values before the bad one have been replaced; it and those after keep their old text.
+    const QStringList expected =
+        numbered(QStringLiteral("new")).mid(0, index) + numbered(QStringLiteral("old")).mid(index);
+    QCOMPARE(texts(pref), expected);
+}
+
+void TestSettingsStore::damagedFileReadsWhatSurvives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList nothing(9, QString());
+    QByteArray garbage(8192, Qt::Uninitialized);
+    QRandomGenerator random(4711);
+    for (char &byte : garbage)
+        byte = char(random.bounded(256));
+    QTest::newRow("binary garbage") << garbage << nothing;
+    QTest::newRow("NUL bytes") << QByteArray(1000, '\0') << nothing;
+    QTest::newRow("half-written")
+        << QByteArray("[General]\nAutosave=Yes\nColumns=3\nDefault%20Open%20Dir=/ho")
+        << QStringList{"Yes", "3", "/ho", "", "", "", "", "", ""};
+    QTest::newRow("cut inside a quoted text")
+        << QByteArray("[General]\nAutosave=Yes\nDelimiter=\"a, b")
+        << QStringList{"Yes", "", "", "", "a, b", "", "", "", ""};
+    QTest::newRow("garbage between good lines")
+        << QByteArray("[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n", 44)
+        << QStringList{"", "4", "", "", "", "", "", "", "900"};
+    QTest::newRow("broken section header")
+        << QByteArray("[Gen\neral]\nAutosave=Yes\n[General]\nColumns=5\n")
+        << QStringList{"", "5", "", "", "", "", "", "", ""};
+}
+
+void TestSettingsStore::damagedFileReadsWhatSurvives()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    writeFile(settingsFile(), bytes);
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("old")));
+
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), expected);
+
+    // Saving writes a sound file again.
+    setTexts(pref, numbered(QStringLiteral("fixed")));
+    pref.Saveprefs();
+    TNorvanePrefTrawlixPro fresh;
+    identify(fresh);
+    fresh.Loadprefs();
+    QCOMPARE(texts(fresh), numbered(QStringLiteral("fixed")));
+}
+
+void TestSettingsStore::uncreatableFolderGivesCreateKeyFailure()
+{
+    // A root below a regular file cannot be created, not even by root.
+    writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
+    TNorvanePrefTrawlixPro pref;
+    identify(pref, m_dir->filePath(QStringLiteral("plain/config")));
+    setTexts(pref, numbered(QStringLiteral("mine")));
+
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to create key Norvane Software"));
+    QCOMPARE(errorOf([&] { pref.Loadprefs(); }), QStringLiteral("Failed to create key Norvane Software"));
+    QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
+}
+
+void TestSettingsStore::unwritableFileGivesSetDataFailure()
+{
+    // A folder standing where the file belongs: it can be neither read nor written.
+    QVERIFY(QDir().mkpath(settingsFile()));
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("mine")));
+
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to set data for 'Autosave'"));
+    QCOMPARE(texts(pref), numbered(QStringLiteral("mine"))); // no final Loadprefs
+
+    pref.Loadprefs(); // a file that cannot be opened reads as empty
+    QCOMPARE(texts(pref), QStringList(9, QString()));
+}
+
+void TestSettingsStore::readOnlyFolderGivesSetDataFailure()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("old")));
+    pref.Saveprefs();
+    QVERIFY(QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::ExeOwner));
+
+    setTexts(pref, numbered(QStringLiteral("new")));
+    const QString error = errorOf([&] { pref.Saveprefs(); });
+    QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(error, QStringLiteral("Failed to set data for 'Autosave'"));
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
+}
+
+void TestSettingsStore::saveFallingShortKeepsEarlierValues()
+{
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("old")));
+    pref.Saveprefs();
+
+    // "Default Save Dir" is too long for the space left; the three values before it fit.
+    QStringList wanted = numbered(QStringLiteral("new"));
+    wanted[3] = QString(16384, u'x');
+    setTexts(pref, wanted);
+    QString error;
+    {
+        FileSizeLimit limit(4096);
+        if (!limit.active())
+            QSKIP("cannot limit the file size");
+        error = errorOf([&] { pref.Saveprefs(); });
+    }
+
+    QCOMPARE(error, QStringLiteral("Failed to set data for 'Default Save Dir'"));
+    const QStringList expected =
+        numbered(QStringLiteral("new")).mid(0, 3) + numbered(QStringLiteral("old")).mid(3);
+    // Regression: QSettings kept the unsaved value in its cache and served it to later reads.
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), expected);
+    TNorvanePrefTrawlixPro fresh;
+    identify(fresh);
+    fresh.Loadprefs();
+    QCOMPARE(texts(fresh), expected);
+    QCOMPARE(QDir(vendorFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Trawlix.ini")});
+}
+
+void TestSettingsStore::textThatCannotBeStoredGivesSetDataFailure()
+{
+    // A lone UTF-16 surrogate has no UTF-8 form; QSettings would write something else.
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    QStringList wanted = numbered(QStringLiteral("new"));
+    wanted[2] = QStringLiteral("C:") + QChar(0xD800);
+    setTexts(pref, wanted);
+
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
+             QStringLiteral("Failed to set data for 'Default Open Dir'"));
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), QStringList({"new0", "new1", "", "", "", "", "", "", ""}));
+}
+
+void TestSettingsStore::emptyNamesTouchNothing_data()
+{
+    QTest::addColumn<QString>("vendorName");
+    QTest::addColumn<QString>("programName");
+    QTest::newRow("no vendor") << QString() << program;
+    QTest::newRow("no program name") << vendor << QString();
+    QTest::newRow("neither") << QString() << QString();
+}
+
+void TestSettingsStore::emptyNamesTouchNothing()
+{
+    QFETCH(QString, vendorName);
+    QFETCH(QString, programName);
+    TNorvanePrefTrawlixPro pref;
+    pref.setRoot(m_dir->filePath(QStringLiteral("root")));
+    pref.Vendor = vendorName;
+    pref.Program_name = programName;
+    setTexts(pref, numbered(QStringLiteral("kept")));
+
+    pref.Loadprefs();
+    pref.Saveprefs();
+
+    QCOMPARE(texts(pref), numbered(QStringLiteral("kept")));
+    QVERIFY(!QFileInfo::exists(pref.root()));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
