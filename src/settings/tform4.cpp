@@ -1,8 +1,10 @@
 #include "settings/tform4.h"
 
 #include "app/desktop.h"
+#include "app/errorboxtext.h"
 #include "common/strtoint.h"
 #include "common/trawlixerror.h"
+#include "export/codes.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 
 #include <QButtonGroup>
@@ -48,11 +50,11 @@ void DirectoryList::setDirectory(const QString &path)
     const QFileInfo info(folder);
     if (path.isEmpty() || !info.isDir())
         throw trawlix::TrawlixError(
-            QStringLiteral("Cannot open the folder '%1': it does not exist.")
+            QStringLiteral("Cannot open the folder '%1': it does not exist")
                 .arg(QDir::toNativeSeparators(path)));
     if (!QDir::setCurrent(folder))
         throw trawlix::TrawlixError(
-            QStringLiteral("Cannot open the folder '%1': access denied.")
+            QStringLiteral("Cannot open the folder '%1': access denied")
                 .arg(QDir::toNativeSeparators(folder)));
     m_directory = folder;
     const QModelIndex index = m_model->index(folder);
@@ -307,7 +309,10 @@ void TForm4::fillFrom(const TNorvanePrefTrawlixPro &pref)
 
 void TForm4::RadioGroup1Click()
 {
-    // TODO: codes
+    // A group with nothing selected gives the code "-1", which matches no character.
+    const QString d = trawlix::convertdelimiter(QString::number(RadioGroup1->itemIndex()), {});
+    const QString q = trawlix::converttextid(QString::number(RadioGroup2->itemIndex()), {});
+    Label1->setText(q + QStringLiteral("Text") + q + d);
 }
 
 void TForm4::Button2Click()
@@ -319,7 +324,7 @@ void TForm4::Button2Click()
 
 void TForm4::reportError(const QString &text)
 {
-    m_desktop.error(this, text);
+    m_desktop.error(this, trawlix::errorBoxText(text));
 }
 
 void TForm4::showEvent(QShowEvent *event)
