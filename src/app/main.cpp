@@ -1,4 +1,6 @@
-#include "placeholderwindow.h"
+#include "app/realdesktop.h"
+#include "app/tform1.h"
+#include "app/windowlook.h"
 
 #include <QApplication>
 
@@ -6,7 +8,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Email Address Trawlix"));
-    PlaceholderWindow window;
-    window.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    QApplication::setWindowIcon(trawlix::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("trawlix"));
+
+    trawlix::RealDesktop desktop;
+    TForm1 form1(desktop); // FormCreate runs here; the progress window comes with it
+    form1.show();          // maximised when FormCreate asked for it
     return QApplication::exec();
 }

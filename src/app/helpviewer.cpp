@@ -1,0 +1,77 @@
+#include "app/helpviewer.h"
+
+#include "app/desktop.h"
+#include "app/windowlook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpViewer::HelpViewer(QWidget *parent)
+    : QDialog(parent, Qt::Window)
+    , m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(QStringLiteral("Email Address Trawlix Help"));
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(true);
+
+    auto *contents = new QPushButton(QStringLiteral("&Contents"), this);
+    auto *back = new QPushButton(QStringLiteral("&Back"), this);
+    auto *close = new QPushButton(QStringLiteral("C&lose"), this);
+    back->setEnabled(false);
+    connect(contents, &QPushButton::clicked, this, [this] { showTopic(m_path, trawlix::HelpContents); });
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_browser, 1);
+
+    resize(560, 460);
+    trawlix::centreOnScreen(this);
+}
+
+void HelpViewer::showTopic(const QString &path, int topic)
+{
+    m_path = path;
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setFragment(anchorFor(topic));
+    // The file is HTML whatever its name says.
+    m_browser->setSource(url, QTextDocument::HtmlResource);
+}
+
+QString HelpViewer::anchorFor(int topic)
+{
+    return topic == trawlix::HelpContents ? QStringLiteral("contents")
+                                          : QStringLiteral("topic%1").arg(topic);
+}
+
+QString HelpViewer::locate(const QString &helpFile, const QStringList &folders)
+{
+    if (QFileInfo(helpFile).isAbsolute())
+        return QFileInfo::exists(helpFile) ? helpFile : QString();
+    for (const QString &folder : folders) {
+        const QString candidate = QDir(folder).filePath(helpFile);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+QStringList HelpViewer::searchFolders()
+{
+    return {QDir::currentPath(), QCoreApplication::applicationDirPath(),
+            QStringLiteral(TRAWLIX_DATA_DIR)};
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/desktop.h"
+
+#include <QPointer>
+
+class HelpViewer;
+
+namespace trawlix {
+
+// The desktop services of the running program: Qt's file dialogs and message boxes,
+// the system clipboard and the program's own help window.
+class RealDesktop : public Desktop
+{
+public:
+    QStringList openFiles(QWidget *owner, const FileDialogSetup &setup) override;
+    QString saveFile(QWidget *owner, const FileDialogSetup &setup) override;
+    bool confirm(QWidget *owner, const QString &question) override;
+    void message(QWidget *owner, const QString &text) override;
+    void error(QWidget *owner, const QString &text) override;
+    QString inputLine(QWidget *owner, const QString &caption, const QString &prompt) override;
+    void setClipboardText(const QString &text) override;
+    void showHelp(QWidget *owner, const QString &helpFile, int topic) override;
+
+private:
+    // One help window at a time; it closes itself.
+    QPointer<HelpViewer> m_help;
+};
+
+} // namespace trawlix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The About box: the application title in bold on its first line, the version beneath,
+// one "&OK" button. Shown modally and destroyed when it closes.
+class TAboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget *parent = nullptr);
+
+    QLabel *const ProductName;
+    QLabel *const Version;
+
+protected:
+    // Puts the application title into the first line each time the box is shown.
+    void showEvent(QShowEvent *event) override;
+};

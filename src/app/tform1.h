@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/desktop.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QFrame;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QStringListModel;
+class QToolButton;
+class StatusLine;
+class TForm2;
+class TListBoxHorz;
+class TListBoxTabs;
+class AddressListModel;
+class TNorvanePrefTrawlixPro;
+
+// The main window: menus, tool panel, the address list and the file scan list, the status
+// lines, and the process-wide state that every command shares.
+//
+// Every command runs through runCommand(): an error it raises is shown in the error box and
+// the window is made usable again, so no exception ever reaches Qt. The commands are grouped
+// by subject, each group in its own source file (tform1_scan.cpp, tform1_edit.cpp,
+// tform1_export.cpp, tform1_prefs.cpp) with a setUp...Commands() function that wires the
+// group's menu items and tool buttons.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate. An error raised by FormCreate is shown and the
+    // rest of it skipped; the window still comes up. `settingsRoot` replaces the user's
+    // configuration folder as the settings' root (tests use a temporary folder).
+    explicit TForm1(trawlix::Desktop &desktop, const QString &settingsRoot = QString(),
+                    QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    trawlix::Desktop &desktop() const { return m_desktop; }
+
+    using Handler = void (TForm1::*)();
+    // Runs one command as a menu item would. Never throws.
+    void runCommand(const std::function<void()> &command);
+    void runCommand(Handler handler);
+
+    // Process-wide state
+    bool busy = false;             // a scan is running
+    QString startDirectory;        // the working directory when the window was created
+    QString helpFileName;          // "Trawlix.hlp", relative to the working directory
+    bool numbersSwitch = false;    // mirrors pref->Numbers
+    bool autosaveSwitch = false;   // mirrors pref->Autosave
+    qint32 filesSaved = 0;         // overflow files written since the current scan began
+    qint32 displayedCount = 0;     // entries of listbox1 at the last Displaystatus
+    qint32 selectedCount = 0;      // selected entries of listbox1 at the last Displaystatus
+
+    // Components
+    TNorvanePrefTrawlixPro *const pref;
+    trawlix::FileDialogSetup OpenDialog1; // Add Files and Remove Files
+    trawlix::FileDialogSetup SaveDialog1; // every save; its initial folder lasts between uses
+    TForm2 *Form2 = nullptr;              // the progress window, hidden between operations
+
+    QFrame *Panel1;                  // the tool panel
+    StatusLine *StatusBar1;          // counts line
+    TListBoxTabs *listbox1;          // the address list
+    AddressListModel *addressList;   // listbox1's entries
+    QListWidget *ListBox3;           // hidden scratch list of Add/Remove Files
+    StatusLine *StatusBar2;          // "File Scan List"
+    QSplitter *Splitter1;
+    TListBoxHorz *ListBox5;          // the file scan list
+    QStringListModel *fileScanList;  // ListBox5's entries
+    StatusLine *StatusBar;           // bottom line
+    QListWidget *ListBox2;           // hidden work list of the web page export
+
+    QMenu *File1;
+    QMenu *Edit1;
+    QMenu *Help1;
+    QAction *SelectFiles1;
+    QAction *RemoveFrom1;
+    QAction *scan1;
+    QAction *ClearScanHistory1;
+    QAction *DelimitedText1;
+    QAction *HTML1;
+    QAction *DelimitedText2;
+    QAction *WebPage1;
+    QAction *Preferences1;
+    QAction *Exit1;
+    QAction *AddaEntry1;
+    QAction *Copy1;
+    QAction *Find1;
+    QAction *Delete1;
+    QAction *ClearSelection1;
+    QAction *InvertSelection1;
+    QAction *SelectAll1;
+    QAction *HelpTopics1;
+    QAction *About1;
+
+    QToolButton *AddButton;
+    QToolButton *RemoveButton;
+    QToolButton *ScanButton;
+    QToolButton *ClearButton;
+    QToolButton *CopyButton;
+    QToolButton *FindButton;
+    QToolButton *AllButton;
+    QToolButton *NoneButton;
+    QToolButton *InvertButton;
+    QToolButton *DeleteButton;
+
+    // Start-up, shutdown, help
+    void FormCreate();
+    void New2Click();   // empties the address list, the scratch list and the file scan list
+    void Exit1Click();
+    void HelpTopics1Click();
+    void About1Click();
+
+    // Progress and status (tform1_status.cpp)
+    void startpro();
+    void endpro();
+    void updateform(bool showGauge, int max, int pos, const QString &caption);
+    void fixup();
+    void Displaystatus();
+    void listbox1Click();
+
+    // Scan commands (tform1_scan.cpp)
+    void SelectFiles1Click();
+    void RemoveFrom1Click();
+    void scan1Click();
+    void ClearScanHistory1Click();
+    QString scanandstore(const QString &entry);      // gives the entry's result suffix
+    bool getfiletype(const QString &entry) const;     // true for a removing file
+    QString getfilenametoscan(const QString &entry) const;
+    void processremoves();
+    void checklistsize();
+    void Savenewlist();
+
+    // Editing commands (tform1_edit.cpp)
+    void AddaEntry1Click();
+    void Copy1Click();
+    void FindDialog1Find();
+    void Delete1Click();
+    void ClearSelection1Click();
+    void InvertSelection1Click();
+    void SelectAll1Click();
+
+    // Export commands (tform1_export.cpp)
+    void Saveasdelimited();
+    void DelimitedText1Click();
+    void DelimitedText2Click();
+    void HTML1Click();
+    void WebPage1Click();
+    // Sets `text` to the character of a stored code; a code that matches none leaves it.
+    static void convertdelimiter(const QString &code, QString &text);
+    static void converttextid(const QString &code, QString &text);
+
+    // Preferences (tform1_prefs.cpp)
+    void Preferences1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override; // FormClose
+
+private:
+    void buildMenus();
+    void buildToolPanel();
+    void buildLists();
+    void FormClose(QCloseEvent *event);
+    // Puts the window back into a usable state after a command failed.
+    void recoverFromError();
+
+    // Wiring of the command groups, one per group source file.
+    void setUpScanCommands();
+    void setUpEditCommands();
+    void setUpExportCommands();
+    void setUpPreferencesCommands();
+    void connectCommand(QAction *action, Handler handler);
+    void connectCommand(QToolButton *button, Handler handler);
+    // For a group not built yet: nothing of it may look as if it worked.
+    static void disableCommands(std::initializer_list<QAction *> actions,
+                                std::initializer_list<QToolButton *> buttons);
+
+    trawlix::Desktop &m_desktop;
+    int m_commandDepth = 0;
+    bool m_cursorBusy = false;
+    bool m_exitConfirmed = false;
+
+    // Scan commands: private state
+
+    // Editing commands: private state
+
+    // Export commands: private state
+
+    // Preferences: private state
+};
