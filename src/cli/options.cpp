@@ -1,0 +1,273 @@
+#include "cli/options.h"
+
+#include "common/strtoint.h"
+#include "export/codes.h"
+
+namespace trawlix::cli {
+
+namespace {
+
+// convertdelimiter and converttextid hand back their second argument for a code they do
+// not know; this text is no delimiter or specifier, so getting it back means "unknown".
+const QString kUnknownCode = QStringLiteral("unknown code");
+
+bool isDelimiterCode(const QString &code)
+{
+    return convertdelimiter(code, kUnknownCode) != kUnknownCode;
+}
+
+bool isQuoteCode(const QString &code)
+{
+    return converttextid(code, kUnknownCode) != kUnknownCode;
+}
+
+// Walks the arguments one by one, as getopt would: an option's value is either attached
+// ("--max=5", "-ofile") or the next argument.
+class Parser
+{
+public:
+    explicit Parser(const QStringList &arguments)
+        : m_arguments(arguments)
+    {
+    }
+
+    ParsedCommandLine parse();
+
+private:
+    bool takeValue(const QString &name, const std::optional<QString> &attached, QString *value);
+    ParsedCommandLine usageError(const QString &reason) const;
+    ParsedCommandLine validated(ScanOptions options) const;
+
+    const QStringList &m_arguments;
+    qsizetype m_next = 0;
+    QString m_error;
+    bool m_delimiterGiven = false;
+    bool m_quoteGiven = false;
+    bool m_overflowDirGiven = false;
+    QString m_maxText;
+    bool m_maxGiven = false;
+    bool m_webAndDelimited = false;
+};
+
+ParsedCommandLine Parser::usageError(const QString &reason) const
+{
+    ParsedCommandLine result;
+    result.action = ParsedCommandLine::Action::UsageError;
+    result.error = reason;
+    return result;
+}
+
+bool Parser::takeValue(const QString &name, const std::optional<QString> &attached, QString *value)
+{
+    if (attached) {
+        *value = *attached;
+    } else if (m_next < m_arguments.size()) {
+        *value = m_arguments.at(m_next++);
+    } else {
+        m_error = QStringLiteral("option '%1' needs an argument").arg(name);
+        return false;
+    }
+    return true;
+}
+
+ParsedCommandLine Parser::parse()
+{
+    ScanOptions options;
+    bool optionsEnded = false;
+    while (m_next < m_arguments.size()) {
+        const QString argument = m_arguments.at(m_next++);
+        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
+            Operand operand;
+            operand.path = argument;
+            operand.standardInput = !optionsEnded && argument == u"-";
+            options.operands.append(operand);
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        // Split "--name=value" and "-xvalue" into the option's name and its attached value.
+        QString name = argument;
+        std::optional<QString> attached;
+        if (argument.startsWith(u"--")) {
+            const qsizetype equals = argument.indexOf(u'=');
+            if (equals >= 0) {
+                name = argument.left(equals);
+                attached = argument.mid(equals + 1);
+            }
+        } else if (argument.size() > 2) {
+            name = argument.left(2);
+            attached = argument.mid(2);
+        }
+
+        const auto flag = [&](bool *target) {
+            if (attached) {
+                m_error = QStringLiteral("option '%1' takes no argument").arg(name);
+                return false;
+            }
+            *target = true;
+            return true;
+        };
+
+        QString value;
+        bool ok = true;
+        if (name == u"--help" || name == u"-h") {
+            if (attached)
+                return usageError(QStringLiteral("option '%1' takes no argument").arg(name));
+            ParsedCommandLine result;
+            result.action = ParsedCommandLine::Action::Help;
+            return result;
+        } else if (name == u"--version") {
+            if (attached)
+                return usageError(QStringLiteral("option '%1' takes no argument").arg(name));
+            ParsedCommandLine result;
+            result.action = ParsedCommandLine::Action::Version;
+            return result;
+        } else if (name == u"-r" || name == u"--remove") {
+            ok = takeValue(name, attached, &value);
+            if (ok) {
+                Operand operand;
+                operand.path = value;
+                operand.mode = FileMode::Removing;
+                operand.standardInput = value == u"-";
+                options.operands.append(operand);
+            }
+        } else if (name == u"-o" || name == u"--output") {
+            ok = takeValue(name, attached, &value);
+            if (ok && value.isEmpty()) {
+                m_error = QStringLiteral("option '%1' needs a file name").arg(name);
+                ok = false;
+            }
+            options.outputFile = value;
+        } else if (name == u"--max") {
+            ok = takeValue(name, attached, &m_maxText);
+            m_maxGiven = true;
+        } else if (name == u"--overflow-dir") {
+            ok = takeValue(name, attached, &options.overflowDir);
+            m_overflowDirGiven = true;
+        } else if (name == u"--delimiter") {
+            ok = takeValue(name, attached, &options.delimiterCode);
+            m_delimiterGiven = true;
+        } else if (name == u"--quote") {
+            ok = takeValue(name, attached, &options.quoteCode);
+            m_quoteGiven = true;
+        } else if (name == u"--delimited" || name == u"--web") {
+            bool chosen = false;
+            ok = flag(&chosen);
+            const OutputFormat format = name == u"--web" ? OutputFormat::Web : OutputFormat::Delimited;
+            if (options.format != OutputFormat::Lines && options.format != format)
+                m_webAndDelimited = true;
+            options.format = format;
+        } else if (name == u"--numbers") {
+            ok = flag(&options.numbers);
+        } else if (name == u"--follow") {
+            ok = flag(&options.followLinks);
+        } else if (name == u"--quiet" || name == u"-q") {
+            ok = flag(&options.quiet);
+        } else {
+            return usageError(QStringLiteral("unrecognised option '%1'").arg(argument));
+        }
+        if (!ok)
+            return usageError(m_error);
+    }
+    return validated(options);
+}
+
+ParsedCommandLine Parser::validated(ScanOptions options) const
+{
+    if (options.operands.isEmpty())
+        return usageError(QStringLiteral("no files given (use - to read standard input)"));
+    if (m_webAndDelimited)
+        return usageError(QStringLiteral("--delimited and --web cannot be used together"));
+    if ((m_delimiterGiven || m_quoteGiven) && options.format != OutputFormat::Delimited)
+        return usageError(QStringLiteral("--delimiter and --quote need --delimited"));
+    if (!isDelimiterCode(options.delimiterCode))
+        return usageError(QStringLiteral("'%1' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')")
+                              .arg(options.delimiterCode));
+    if (!isQuoteCode(options.quoteCode))
+        return usageError(QStringLiteral("'%1' is not a quote code (0 none, 1 '\"', 2 \"'\")")
+                              .arg(options.quoteCode));
+    if (m_maxGiven) {
+        int max = 0;
+        if (!tryStrToInt(m_maxText, &max) || max < 1)
+            return usageError(QStringLiteral("--max needs a positive whole number, not '%1'").arg(m_maxText));
+        options.listmax = max;
+    } else if (m_overflowDirGiven) {
+        return usageError(QStringLiteral("--overflow-dir needs --max"));
+    }
+    if (options.overflowDir.isEmpty())
+        return usageError(QStringLiteral("option '--overflow-dir' needs a folder name"));
+
+    ParsedCommandLine result;
+    result.options = std::move(options);
+    return result;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    return Parser(arguments).parse();
+}
+
+QString versionText()
+{
+    return QStringLiteral("trawlix-scan " TRAWLIX_VERSION "\n");
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: trawlix-scan [OPTION]... FILE...\n"
+        "Harvest e-mail addresses from FILEs into one case-insensitively sorted list without\n"
+        "duplicates, by the same rules as the Email Address Trawlix desktop program.\n"
+        "\n"
+        "The FILEs are read in the order given. Each adds the addresses it holds to the list;\n"
+        "a file given with -r strikes its addresses from the list instead, at its place in\n"
+        "the order. FILE - reads standard input. A folder is read with everything in it,\n"
+        "sub-folders included, in name order; symbolic links inside it are skipped unless\n"
+        "--follow is given.\n"
+        "\n"
+        "Input:\n"
+        "  -r, --remove FILE     strike the addresses found in FILE from the list\n"
+        "      --numbers         count digits as address characters (the numbers switch)\n"
+        "      --follow          follow symbolic links inside folders; a link back to a\n"
+        "                        folder being read is reported and not followed again\n"
+        "\n"
+        "List length:\n"
+        "      --max N           keep at most N addresses: after each file, while the list is\n"
+        "                        longer, its first N entries are cut and saved to File1.txt,\n"
+        "                        File2.txt, ... (one address per line, CR LF line ends)\n"
+        "      --overflow-dir DIR  write those files into DIR (default: the current folder)\n"
+        "                        Without --max the list has no limit.\n"
+        "\n"
+        "Output (standard output unless -o is given):\n"
+        "  -o, --output FILE     write the list to FILE; it is replaced only once complete\n"
+        "                        By default one address per line, each ending in LF.\n"
+        "      --delimited       write the desktop program's delimited text file: per line\n"
+        "                        quote, address, quote, delimiter, CR LF\n"
+        "      --delimiter CODE  with --delimited: 0 none (default), 1 ';', 2 ':', 3 ','\n"
+        "      --quote CODE      with --delimited: 0 none (default), 1 '\"', 2 \"'\"\n"
+        "      --web             write the desktop program's web page of mail links\n"
+        "\n"
+        "Other:\n"
+        "  -q, --quiet           no progress line (shown only when standard error is a terminal)\n"
+        "  -h, --help            show this help and exit\n"
+        "      --version         show the version and exit\n"
+        "\n"
+        "A file that cannot be read is named on standard error as \"PATH - Access Denied\";\n"
+        "the other files are still read.\n"
+        "\n"
+        "Exit status: 0 when every file was read, 1 when some could not be, 2 for a usage\n"
+        "error, 3 when the list or an overflow file could not be written. A closed pipe on\n"
+        "standard output ends the program quietly with the status it had reached.\n"
+        "\n"
+        "Examples:\n"
+        "  trawlix-scan mail/ > addresses.txt\n"
+        "  trawlix-scan inbox.mbox -r unsubscribed.txt --delimited --delimiter 3 --quote 1 -o list.csv\n"
+        "  zcat archive.gz | trawlix-scan - --web -o addresses.htm\n");
+}
+
+} // namespace trawlix::cli

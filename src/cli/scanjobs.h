@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cli/options.h"
+#include "harvest/recogniser.h"
+
+#include <QList>
+#include <QString>
+
+namespace trawlix::cli {
+
+// One entry of the run's queue, in the order the files are merged.
+struct ScanJob
+{
+    enum class Kind {
+        File,          // read it; a file that cannot be read ends as "Access Denied"
+        StandardInput, // read standard input
+        Unreadable,    // a folder that could not be listed: "Access Denied", nothing read
+        LinkLoop,      // a followed link back to a folder being read: reported, not read
+    };
+    QString path;
+    FileMode mode = FileMode::Adding;
+    Kind kind = Kind::File;
+};
+
+// The queue for the operands: files and "-" as they stand, folders replaced by the files
+// in them. A folder is walked depth-first with its entries in byte order of their names,
+// so a sub-folder's files come at the sub-folder's place among its siblings. Symbolic links
+// named on the command line are followed; those met inside a folder are skipped unless
+// `followLinks`. Only regular files are taken from a folder (no pipes or devices, which
+// could block or never end); a named operand is taken whatever it is.
+QList<ScanJob> queueJobs(const QList<Operand> &operands, bool followLinks);
+
+} // namespace trawlix::cli

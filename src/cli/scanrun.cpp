@@ -1,0 +1,144 @@
+#include "cli/scanrun.h"
+
+#include "cli/output.h"
+#include "cli/parallelreader.h"
+#include "cli/progress.h"
+#include "cli/scanjobs.h"
+#include "common/trawlixerror.h"
+#include "export/formats.h"
+#include "export/textfilewriter.h"
+#include "harvest/capacity.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <limits>
+
+namespace trawlix::cli {
+
+namespace {
+
+const QString kProgram = QStringLiteral("trawlix-scan: ");
+
+int usageError(const Console &console, const QString &reason)
+{
+    console.errorLine(kProgram + reason);
+    console.errorLine(QStringLiteral("Try 'trawlix-scan --help'."));
+    return kExitUsage;
+}
+
+// Waits for the next file's result, keeping the progress line moving meanwhile.
+FileResult nextResult(ParallelReader &reader, ProgressLine &progress, qsizetype filesDone,
+                      const Console &console)
+{
+    if (!console.progress)
+        return reader.takeNext();
+    for (;;) {
+        if (std::optional<FileResult> result = reader.takeNext(std::chrono::milliseconds(100)))
+            return std::move(*result);
+        progress.update(filesDone, reader.bytesRead());
+    }
+}
+
+// Writes the finished list where it was asked for; gives the exit status, `status` if all
+// went well. A reader at the end of a pipe who stopped listening is no error of ours.
+int writeList(const ScanOptions &options, const QByteArray &bytes, const Console &console, int status)
+{
+    if (!options.outputFile.isEmpty()) {
+        try {
+            writeTextFile(options.outputFile, bytes);
+        } catch (const TrawlixError &error) {
+            console.errorLine(kProgram + error.text());
+            return kExitWriteFailed;
+        }
+        return status;
+    }
+    int error = 0;
+    switch (writeAll(console.out, bytes, &error)) {
+    case WriteResult::Done:
+    case WriteResult::BrokenPipe:
+        return status;
+    case WriteResult::Failed:
+        break;
+    }
+    console.errorLine(kProgram + QStringLiteral("write error: ") + QString::fromLocal8Bit(std::strerror(error)));
+    return kExitWriteFailed;
+}
+
+} // namespace
+
+int runScan(const ScanOptions &options, const Console &givenConsole)
+{
+    Console console = givenConsole;
+    console.progress = console.progress && !options.quiet;
+
+    if (options.listmax && !QFileInfo(options.overflowDir).isDir())
+        return usageError(console, QStringLiteral("'%1' is not a folder (--overflow-dir)").arg(options.overflowDir));
+
+    const QList<ScanJob> jobs = queueJobs(options.operands, options.followLinks);
+    const QLocale locale; // the user's, as the desktop program's list
+    const AddressOrder order(locale);
+    WorkingList master(order);
+    WorkingList noAdditions(order);
+    WorkingList noRemovals(order);
+
+    const int limit = options.listmax.value_or(std::numeric_limits<int>::max());
+    int filesSaved = 0;
+    const SavePage saveOverflowPage = [&](const QStringList &page) {
+        const QString name = QStringLiteral("File%1.txt").arg(filesSaved + 1);
+        writeTextFile(QDir(options.overflowDir).filePath(name), plainLines(page));
+        ++filesSaved;
+    };
+
+    int status = kExitAllRead;
+    ProgressLine progress(console, jobs.size());
+    try {
+        ParallelReader reader(jobs, options.numbers, locale, console.in);
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const ScanJob &job = jobs.at(i);
+            FileResult result = nextResult(reader, progress, i, console);
+            if (job.kind == ScanJob::Kind::LinkLoop) {
+                progress.clear();
+                console.errorLine(kProgram + job.path + QStringLiteral(": symbolic link loop, not followed again"));
+            } else if (result.outcome == ReadOutcome::AccessDenied) {
+                progress.clear();
+                console.errorLine(job.path + QStringLiteral(" - Access Denied"));
+                status = kExitSomeUnread;
+            }
+            if (job.mode == FileMode::Removing)
+                applyBatches(master, noAdditions, *result.batch, limit, saveOverflowPage);
+            else
+                applyBatches(master, *result.batch, noRemovals, limit, saveOverflowPage);
+            progress.update(i + 1, reader.bytesRead());
+        }
+    } catch (const TrawlixError &error) {
+        // An overflow page that cannot be saved: the list would be wrong, so none is written.
+        progress.clear();
+        console.errorLine(kProgram + error.text());
+        return kExitWriteFailed;
+    }
+    progress.clear();
+
+    return writeList(options, listBytes(options, master.entries()), console, status);
+}
+
+int runTool(const QStringList &arguments, const Console &console)
+{
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    switch (parsed.action) {
+    case ParsedCommandLine::Action::Help:
+        writeAll(console.out, helpText().toUtf8());
+        return kExitAllRead;
+    case ParsedCommandLine::Action::Version:
+        writeAll(console.out, versionText().toUtf8());
+        return kExitAllRead;
+    case ParsedCommandLine::Action::UsageError:
+        return usageError(console, parsed.error);
+    case ParsedCommandLine::Action::Run:
+        break;
+    }
+    return runScan(parsed.options, console);
+}
+
+} // namespace trawlix::cli
