@@ -1,0 +1,495 @@
+// Runs the built trawlix-scan in a fresh temporary folder and compares its exact output.
+#include "export/codes.h"
+#include "export/formats.h"
+#include "harvest/addressorder.h"
+#include "harvest/capacity.h"
+#include "harvest/queuedfile.h"
+#include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+using namespace trawlix;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The list as the tool writes it by default: one address per line, LF.
+QByteArray lines(const QStringList &entries)
+{
+    QByteArray bytes;
+    for (const QString &entry : entries)
+        bytes += entry.toUtf8() + '\n';
+    return bytes;
+}
+
+// A name made of letters only, different for every number.
+QByteArray letters(int number)
+{
+    QByteArray text;
+    do {
+        text += char('a' + number % 26);
+        number /= 26;
+    } while (number > 0);
+    return text;
+}
+
+QByteArray usageError(const QString &reason)
+{
+    return QStringLiteral("trawlix-scan: %1\nTry 'trawlix-scan --help'.\n").arg(reason).toUtf8();
+}
+
+} // namespace
+
+class TestTrawlixScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addingAndRemovingFollowTheQueue_data();
+    void addingAndRemovingFollowTheQueue();
+    void standardInput_data();
+    void standardInput();
+    void folderTree();
+    void numbersSwitch();
+    void unreadableFileIsReportedAndTheRestHarvested();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
+    void maxCutsOverflowFiles();
+    void overflowFilesRestartEachRun();
+    void unwritableOverflowFolderStopsWithoutAList();
+    void exportsEqualTheDesktopWriters_data();
+    void exportsEqualTheDesktopWriters();
+    void outputFileHoldsTheSameBytes();
+    void outputFileThatCannotBeCreated();
+    void fullStandardOutput();
+    void brokenPipeEndsQuietly();
+    void manyFilesMergeInQueueOrder();
+
+private:
+    Run run(const QStringList &arguments, const QByteArray &input = {});
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void write(const QString &name, const QByteArray &bytes);
+    QByteArray read(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTrawlixScan::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTrawlixScan::cleanup()
+{
+    m_dir.reset();
+}
+
+Run TestTrawlixScan::run(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), arguments);
+    Run result;
+    if (!process.waitForStarted()) {
+        qWarning("trawlix-scan did not start: %s", qPrintable(process.errorString()));
+        return result;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        qWarning("trawlix-scan did not finish");
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void TestTrawlixScan::write(const QString &name, const QByteArray &bytes)
+{
+    const QString target = path(name);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestTrawlixScan::read(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void TestTrawlixScan::addingAndRemovingFollowTheQueue_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("list");
+    const QStringList all{"ann.lee@example.com", "bob.hall@example.org", "zoe@mail.example.zz"};
+    QTest::newRow("adding only") << QStringList{"add.txt"} << all;
+    QTest::newRow("added, then removed") << QStringList{"add.txt", "-r", "remove.txt"}
+                                         << QStringList{"ann.lee@example.com", "zoe@mail.example.zz"};
+    QTest::newRow("removed, then added") << QStringList{"-r", "remove.txt", "add.txt"} << all;
+    QTest::newRow("long option with =") << QStringList{"add.txt", "--remove=remove.txt"}
+                                        << QStringList{"ann.lee@example.com", "zoe@mail.example.zz"};
+    QTest::newRow("same file twice") << QStringList{"add.txt", "add.txt"} << all;
+    QTest::newRow("removed between two adds") << QStringList{"add.txt", "-r", "remove.txt", "add.txt"} << all;
+    QTest::newRow("-- makes -r a file name") << QStringList{"add.txt", "--", "-r"}
+                                             << QStringList{"ann.lee@example.com", "bob.hall@example.org",
+                                                            "minus.r@example.com", "zoe@mail.example.zz"};
+}
+
+void TestTrawlixScan::addingAndRemovingFollowTheQueue()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, list);
+    // Capitals, a trailing dot and brackets: the recogniser's own rules, not the tool's.
+    write("add.txt", "From: Zoe <ZOE@Mail.Example.zz>\r\nTo: bob.hall@example.org, ann.lee@example.com.\n"
+                     "cc: bob.hall@example.org\n");
+    write("remove.txt", "bounced: <Bob.Hall@Example.org>\n");
+    write("-r", "minus.r@example.com");
+    const Run result = run(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, lines(list));
+}
+
+void TestTrawlixScan::standardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("adding") << QStringList{"-"} << QStringList{"in.one@example.com", "in.two@example.com"};
+    QTest::newRow("between files") << QStringList{"file.txt", "-"}
+                                   << QStringList{"file.only@example.com", "in.one@example.com",
+                                                  "in.two@example.com"};
+    QTest::newRow("removing") << QStringList{"file.txt", "-r", "-"} << QStringList{"file.only@example.com"};
+    // One stream: what the first "-" has read is gone for the second.
+    QTest::newRow("twice, then removed") << QStringList{"-", "-r", "-"}
+                                         << QStringList{"in.one@example.com", "in.two@example.com"};
+}
+
+void TestTrawlixScan::standardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, list);
+    write("file.txt", "file.only@example.com in.one@example.com");
+    const Run result = run(arguments, "in.two@example.com\nIn.One@example.com");
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, lines(list));
+}
+
+void TestTrawlixScan::folderTree()
+{
+    write("tree/a.txt", "top.level@example.com");
+    write("tree/sub/deeper/b.txt", "deep.down@example.com");
+    write("tree/sub/remove-me.txt", "top.level@example.com");
+    write("outside/linked.txt", "only.linked@example.com");
+    QVERIFY(QFile::link(path("outside/linked.txt"), path("tree/link-to-file.txt")));
+    QVERIFY(QFile::link(path("outside"), path("tree/link-to-folder")));
+    QVERIFY(QFile::link(path("tree"), path("tree/sub/loop")));
+
+    Run result = run({"tree"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, lines({"deep.down@example.com", "top.level@example.com"}));
+
+    // A folder given with -r strikes what all its files hold.
+    result = run({"tree", "-r", "tree/sub"});
+    QCOMPARE(result.out, QByteArray());
+
+    // Followed, both links count; the link back to "tree" is named and not read again.
+    result = run({"--follow", "tree"});
+    QCOMPARE(result.err, QByteArray("trawlix-scan: tree/sub/loop: symbolic link loop, not followed again\n"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, lines({"deep.down@example.com", "only.linked@example.com", "top.level@example.com"}));
+}
+
+void TestTrawlixScan::numbersSwitch()
+{
+    // Without the switch a digit ends a token; with it, a digit first still fails the test.
+    write("digits.txt", "ab12cd@example.com 99.problems@example.com");
+    QCOMPARE(run({"digits.txt"}).out, lines({"cd@example.com"}));
+    QCOMPARE(run({"--numbers", "digits.txt"}).out, lines({"ab12cd@example.com"}));
+}
+
+void TestTrawlixScan::unreadableFileIsReportedAndTheRestHarvested()
+{
+    // Tests run as root, where permissions do not stop reading: a missing file, and a path
+    // through a file, cannot be read by anyone.
+    write("first.txt", "first.file@example.com");
+    write("last.txt", "last.file@example.com first.file@example.com");
+    const Run result = run({"first.txt", "missing.txt", "-r", "first.txt/inside", "last.txt"});
+    QCOMPARE(result.err, QByteArray("missing.txt - Access Denied\nfirst.txt/inside - Access Denied\n"));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, lines({"first.file@example.com", "last.file@example.com"}));
+}
+
+void TestTrawlixScan::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no files") << QStringList{} << "no files given (use - to read standard input)";
+    QTest::newRow("only options") << QStringList{"--numbers", "-q"} << "no files given (use - to read standard input)";
+    QTest::newRow("unknown option") << QStringList{"--colour", "a.txt"} << "unrecognised option '--colour'";
+    QTest::newRow("unknown short option") << QStringList{"-x", "a.txt"} << "unrecognised option '-x'";
+    QTest::newRow("-r without a file") << QStringList{"a.txt", "-r"} << "option '-r' needs an argument";
+    QTest::newRow("-o without a file") << QStringList{"a.txt", "-o"} << "option '-o' needs an argument";
+    QTest::newRow("-o empty") << QStringList{"a.txt", "--output="} << "option '--output' needs a file name";
+    QTest::newRow("--max zero") << QStringList{"--max", "0", "a.txt"} << "--max needs a positive whole number, not '0'";
+    QTest::newRow("--max negative") << QStringList{"--max=-5", "a.txt"} << "--max needs a positive whole number, not '-5'";
+    QTest::newRow("--max text") << QStringList{"--max", "lots", "a.txt"} << "--max needs a positive whole number, not 'lots'";
+    QTest::newRow("--max beyond 32 bits") << QStringList{"--max", "99999999999", "a.txt"}
+                                          << "--max needs a positive whole number, not '99999999999'";
+    QTest::newRow("--overflow-dir alone") << QStringList{"--overflow-dir", ".", "a.txt"} << "--overflow-dir needs --max";
+    QTest::newRow("--overflow-dir not a folder") << QStringList{"--max", "5", "--overflow-dir", "a.txt", "a.txt"}
+                                                 << "'a.txt' is not a folder (--overflow-dir)";
+    QTest::newRow("--delimiter unknown") << QStringList{"--delimited", "--delimiter", ",", "a.txt"}
+                                         << "',' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')";
+    QTest::newRow("--quote unknown") << QStringList{"--delimited", "--quote", "3", "a.txt"}
+                                     << "'3' is not a quote code (0 none, 1 '\"', 2 \"'\")";
+    QTest::newRow("--delimiter without --delimited") << QStringList{"--delimiter", "1", "a.txt"}
+                                                     << "--delimiter and --quote need --delimited";
+    QTest::newRow("--web and --delimited") << QStringList{"--web", "--delimited", "a.txt"}
+                                           << "--delimited and --web cannot be used together";
+    QTest::newRow("flag with a value") << QStringList{"--numbers=yes", "a.txt"}
+                                       << "option '--numbers' takes no argument";
+}
+
+void TestTrawlixScan::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    write("a.txt", "never.read@example.com");
+    const Run result = run(arguments);
+    QCOMPARE(result.err, usageError(reason));
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(!QFile::exists(path("File1.txt")));
+}
+
+void TestTrawlixScan::helpAndVersion()
+{
+    Run result = run({"--version"});
+    QCOMPARE(result.out, QByteArray("trawlix-scan 3.01\n"));
+    QCOMPARE(result.exitCode, 0);
+
+    // Help wins over the files: nothing is read.
+    result = run({"--help", "missing.txt"});
+    QVERIFY(result.out.startsWith("Usage: trawlix-scan [OPTION]... FILE...\n"));
+    QVERIFY(result.out.contains("LF"));
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+}
+
+void TestTrawlixScan::maxCutsOverflowFiles()
+{
+    // Eight addresses in the first file, three in a second one: with --max 3 the first file
+    // leaves 8 entries, cut into two pages; the second brings 2 + 3 = 5, cut once more.
+    write("one.txt", "hh.one@example.com gg.one@example.com ff.one@example.com ee.one@example.com "
+                     "dd.one@example.com cc.one@example.com bb.one@example.com aa.one@example.com");
+    write("two.txt", "zz.two@example.com yy.two@example.com xx.two@example.com");
+    QVERIFY(QDir(m_dir->path()).mkdir("pages"));
+    const Run result = run({"--max", "3", "--overflow-dir", "pages", "one.txt", "two.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QDir(path("pages")).entryList(QDir::Files), QStringList({"File1.txt", "File2.txt", "File3.txt"}));
+    QCOMPARE(read("pages/File1.txt"), plainLines({"aa.one@example.com", "bb.one@example.com", "cc.one@example.com"}));
+    QCOMPARE(read("pages/File2.txt"), plainLines({"dd.one@example.com", "ee.one@example.com", "ff.one@example.com"}));
+    QCOMPARE(read("pages/File3.txt"), plainLines({"gg.one@example.com", "hh.one@example.com", "xx.two@example.com"}));
+    QCOMPARE(result.out, lines({"yy.two@example.com", "zz.two@example.com"}));
+}
+
+void TestTrawlixScan::overflowFilesRestartEachRun()
+{
+    // Exactly --max entries are not cut; with no --overflow-dir pages go to the current folder.
+    write("three.txt", "aa.three@example.com bb.three@example.com cc.three@example.com");
+    write("four.txt", "aa.four@example.com bb.four@example.com cc.four@example.com dd.four@example.com");
+    Run result = run({"--max", "3", "three.txt"});
+    QCOMPARE(result.out, lines({"aa.three@example.com", "bb.three@example.com", "cc.three@example.com"}));
+    QVERIFY(!QFile::exists(path("File1.txt")));
+
+    result = run({"--max=3", "four.txt"});
+    QCOMPARE(result.out, lines({"dd.four@example.com"}));
+    QCOMPARE(read("File1.txt"), plainLines({"aa.four@example.com", "bb.four@example.com", "cc.four@example.com"}));
+
+    // The next run counts from File1.txt again and replaces what is there.
+    write("File2.txt", "from an earlier run");
+    result = run({"--max=3", "three.txt", "four.txt"});
+    QCOMPARE(result.out, lines({"dd.four@example.com"}));
+    QCOMPARE(read("File1.txt"), plainLines({"aa.four@example.com", "aa.three@example.com", "bb.four@example.com"}));
+    QCOMPARE(read("File2.txt"), plainLines({"bb.three@example.com", "cc.four@example.com", "cc.three@example.com"}));
+}
+
+void TestTrawlixScan::unwritableOverflowFolderStopsWithoutAList()
+{
+    // A folder where File1.txt should go: the page cannot be saved, the run stops with the
+    // writer's message, and no list is written, since it would lack the page.
+    write("many.txt", "aa.many@example.com bb.many@example.com cc.many@example.com");
+    QVERIFY(QDir(m_dir->path()).mkpath("pages/File1.txt"));
+    const Run result = run({"--max", "1", "--overflow-dir", "pages", "many.txt", "-o", "out.txt"});
+    QCOMPARE(result.err, QStringLiteral("trawlix-scan: Cannot create file %1\n").arg(path("pages/File1.txt")).toUtf8());
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+void TestTrawlixScan::exportsEqualTheDesktopWriters_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("delimiterCode");
+    QTest::addColumn<QString>("quoteCode");
+    QTest::addColumn<bool>("web");
+    QTest::newRow("delimited, default codes") << QStringList{"--delimited"} << "0" << "0" << false;
+    QTest::newRow("comma and double quote") << QStringList{"--delimited", "--delimiter", "3", "--quote", "1"}
+                                            << "3" << "1" << false;
+    QTest::newRow("semicolon and apostrophe") << QStringList{"--delimited", "--delimiter=1", "--quote=2"}
+                                              << "1" << "2" << false;
+    QTest::newRow("colon, no quote") << QStringList{"--delimiter", "2", "--delimited"} << "2" << "0" << false;
+    QTest::newRow("web page") << QStringList{"--web"} << QString() << QString() << true;
+}
+
+void TestTrawlixScan::exportsEqualTheDesktopWriters()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, delimiterCode);
+    QFETCH(QString, quoteCode);
+    QFETCH(bool, web);
+    write("mail.txt", "\"Ann\" <ann.lee@example.com>; mailto:bob.hall@example.org, Zoe@example.zz...");
+    const QStringList list{"ann.lee@example.com", "bob.hall@example.org", "zoe@example.zz"};
+    const QByteArray expected = web ? webPage(list)
+                                    : delimitedText(list, convertdelimiter(delimiterCode, QString()),
+                                                    converttextid(quoteCode, QString()));
+    const Run result = run(options + QStringList{"mail.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expected);
+}
+
+void TestTrawlixScan::outputFileHoldsTheSameBytes()
+{
+    write("mail.txt", "ann.lee@example.com bob.hall@example.org");
+    write("old.htm", "an older page that is replaced");
+    for (const QStringList &format : {QStringList{}, QStringList{"--web"}, QStringList{"--delimited", "--quote", "1"}}) {
+        const Run toStandardOutput = run(format + QStringList{"mail.txt"});
+        const Run toFile = run(format + QStringList{"mail.txt", "-o", "old.htm"});
+        QCOMPARE(toFile.exitCode, 0);
+        QCOMPARE(toFile.out, QByteArray());
+        QCOMPARE(read("old.htm"), toStandardOutput.out);
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mail.txt", "old.htm"}));
+}
+
+void TestTrawlixScan::outputFileThatCannotBeCreated()
+{
+    write("mail.txt", "ann.lee@example.com");
+    const Run result = run({"mail.txt", "-o", "no-such-folder/list.txt"});
+    QCOMPARE(result.err, QStringLiteral("trawlix-scan: Cannot create file %1\n")
+                             .arg(path("no-such-folder/list.txt"))
+                             .toUtf8());
+    QCOMPARE(result.exitCode, 3);
+}
+
+void TestTrawlixScan::fullStandardOutput()
+{
+    write("mail.txt", "ann.lee@example.com");
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"mail.txt"});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.readAllStandardError(), QByteArray("trawlix-scan: write error: No space left on device\n"));
+    QCOMPARE(process.exitCode(), 3);
+}
+
+void TestTrawlixScan::brokenPipeEndsQuietly()
+{
+    // Far more than a pipe holds, so the tool is still writing when the reader goes away.
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += "person." + letters(i) + "@example.com\n";
+    write("many.txt", many);
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"many.txt"});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForReadyRead());
+    process.closeReadChannel(QProcess::StandardOutput);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestTrawlixScan::manyFilesMergeInQueueOrder()
+{
+    // Files read on several threads must give the list and the pages of reading them one
+    // by one: random files of overlapping addresses, random modes, a small --max, against
+    // the core run sequentially here.
+    QRandomGenerator random(20240611);
+    QStringList arguments{"--max", "7"};
+    struct Queued { QString name; FileMode mode; };
+    QList<Queued> queue;
+    for (int file = 0; file < 60; ++file) {
+        QByteArray bytes;
+        const int count = random.bounded(0, 12);
+        for (int i = 0; i < count; ++i)
+            bytes += "name." + letters(random.bounded(40)) + "@host" + letters(random.bounded(3)) + ".example.com, ";
+        const QString name = QStringLiteral("f%1.txt").arg(file);
+        write(name, bytes);
+        const FileMode mode = random.bounded(4) == 0 ? FileMode::Removing : FileMode::Adding;
+        queue.append({name, mode});
+        if (mode == FileMode::Removing)
+            arguments << "-r";
+        arguments << name;
+    }
+
+    AddressOrder order;
+    WorkingList master(order);
+    WorkingList adding(order);
+    WorkingList removing(order);
+    Recogniser recogniser;
+    QList<QByteArray> pages;
+    for (const Queued &queued : queue) {
+        recogniser.getnumbers(false);
+        QCOMPARE(readQueuedFile(path(queued.name), OpenAccess::ReadOnly, recogniser,
+                                batchFor(queued.mode, adding, removing)),
+                 ReadOutcome::Completed);
+        applyBatches(master, adding, removing, 7, [&pages](const QStringList &page) { pages.append(plainLines(page)); });
+    }
+    QVERIFY(pages.size() > 3);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, lines(master.entries()));
+    for (int n = 1; n <= pages.size(); ++n)
+        QCOMPARE(read(QStringLiteral("File%1.txt").arg(n)), pages.at(n - 1));
+    QVERIFY(!QFile::exists(path(QStringLiteral("File%1.txt").arg(pages.size() + 1))));
+}
+
+QTEST_GUILESS_MAIN(TestTrawlixScan)
+#include "tst_trawlixscan.moc"
