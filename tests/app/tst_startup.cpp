@@ -1,0 +1,471 @@
+#include "app/statusline.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxhorz.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using trawlix::ScriptedDesktop;
+
+namespace {
+
+// The nine stored settings, in the store's order.
+struct Stored
+{
+    QString Autosave, Columns, Openfrom, Saveto, Delimiter, Maximise, Numbers, Textid, Listmax;
+
+    QStringList texts() const
+    {
+        return {Autosave, Columns, Openfrom, Saveto, Delimiter, Maximise, Numbers, Textid, Listmax};
+    }
+};
+
+std::unique_ptr<TNorvanePrefTrawlixPro> store(const QString &root)
+{
+    auto pref = std::make_unique<TNorvanePrefTrawlixPro>();
+    pref->setRoot(root);
+    pref->Vendor = QStringLiteral("Norvane Software");
+    pref->Program_name = QStringLiteral("Trawlix");
+    return pref;
+}
+
+void writeSettings(const QString &root, const Stored &s)
+{
+    auto pref = store(root);
+    pref->Autosave = s.Autosave;
+    pref->Columns = s.Columns;
+    pref->Openfrom = s.Openfrom;
+    pref->Saveto = s.Saveto;
+    pref->Delimiter = s.Delimiter;
+    pref->Maximise = s.Maximise;
+    pref->Numbers = s.Numbers;
+    pref->Textid = s.Textid;
+    pref->Listmax = s.Listmax;
+    pref->Saveprefs();
+}
+
+QStringList readSettings(const QString &root)
+{
+    auto pref = store(root);
+    pref->Loadprefs();
+    return {pref->Autosave, pref->Columns,  pref->Openfrom, pref->Saveto, pref->Delimiter,
+            pref->Maximise, pref->Numbers, pref->Textid,   pref->Listmax};
+}
+
+int topIn(const QWidget *widget, const QWidget *window)
+{
+    return widget->mapTo(window, QPoint(0, 0)).y();
+}
+
+} // namespace
+
+// Start-up of the main window: settings completed and stored, window state and columns,
+// status lines; and the window's fixed layout and menus.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartStoresTheDefaults();
+    void anyMaximiseTextOpensMaximised_data();
+    void anyMaximiseTextOpensMaximised();
+    void storedColumnsAreShownFromTheStart_data();
+    void storedColumnsAreShownFromTheStart();
+    void vanishedFoldersAreReplacedAndWrittenBack();
+    void existingFoldersAndSwitchesAreKept();
+    void badColumnsIsShownAndSkipsTheRest();
+    void countsLineFollowsTheList();
+
+    void bandsLieTopToBottom();
+    void splitterResizesOnlyTheFileScanList();
+    void toolButtonsInOrder();
+    void menuTable_data();
+    void menuTable();
+    void menuShortcutsWorkWhereverTheFocusIs_data();
+    void menuShortcutsWorkWhereverTheFocusIs();
+
+private:
+    std::unique_ptr<TForm1> start(const Stored &settings = {});
+
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;  // the settings' root
+    std::unique_ptr<QTemporaryDir> m_start; // the working directory at start-up
+    QString m_startPath;
+    ScriptedDesktop *m_desktop = nullptr;
+    std::unique_ptr<ScriptedDesktop> m_desktopOwner;
+};
+
+void TestStartup::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestStartup::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_start = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid() && m_start->isValid());
+    QVERIFY(QDir::setCurrent(m_start->path()));
+    m_startPath = QDir::currentPath();
+    m_desktopOwner = std::make_unique<ScriptedDesktop>();
+    m_desktop = m_desktopOwner.get();
+}
+
+void TestStartup::cleanup()
+{
+    QDir::setCurrent(m_savedCurrent);
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+std::unique_ptr<TForm1> TestStartup::start(const Stored &settings)
+{
+    writeSettings(m_root->path(), settings);
+    return std::make_unique<TForm1>(*m_desktop, m_root->path());
+}
+
+void TestStartup::firstStartStoresTheDefaults()
+{
+    // Nothing stored yet: no settings file at all.
+    TForm1 form(*m_desktop, m_root->path());
+
+    QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
+    const QStringList expected = {QString(), QStringLiteral("3"), m_startPath, m_startPath,
+                                  QStringLiteral("0"), QString(), QString(), QStringLiteral("0"),
+                                  QStringLiteral("5000")};
+    QCOMPARE(readSettings(m_root->path()), expected);
+    QVERIFY(!(form.windowState() & Qt::WindowMaximized));
+    QCOMPARE(form.listbox1->columns(), 3);
+    QCOMPARE(form.startDirectory, m_startPath);
+    QCOMPARE(form.helpFileName, QStringLiteral("Trawlix.hlp"));
+    QCOMPARE(form.OpenDialog1.initialDir, m_startPath);
+    QCOMPARE(form.SaveDialog1.initialDir, m_startPath);
+    QVERIFY(!form.numbersSwitch);
+    QVERIFY(!form.autosaveSwitch);
+    QCOMPARE(form.filesSaved, 0);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Email Address Trawlix"));
+    QVERIFY(form.Form2);
+    QVERIFY(!form.Form2->isVisible());
+}
+
+void TestStartup::anyMaximiseTextOpensMaximised_data()
+{
+    QTest::addColumn<QString>("maximise");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("Yes") << QStringLiteral("Yes") << true;
+    QTest::newRow("No is not empty") << QStringLiteral("No") << true;
+    QTest::newRow("a space") << QStringLiteral(" ") << true;
+}
+
+void TestStartup::anyMaximiseTextOpensMaximised()
+{
+    QFETCH(QString, maximise);
+    QFETCH(bool, maximised);
+    Stored settings;
+    settings.Maximise = maximise;
+    auto form = start(settings);
+    QCOMPARE(bool(form->windowState() & Qt::WindowMaximized), maximised);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->isMaximized(), maximised);
+    // Stored as it was: only the preferences dialog turns it into "Yes" or empty.
+    QCOMPARE(readSettings(m_root->path()).at(5), maximise);
+}
+
+void TestStartup::storedColumnsAreShownFromTheStart_data()
+{
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("5") << QStringLiteral("5") << 5;
+    QTest::newRow("1") << QStringLiteral("1") << 1;
+    QTest::newRow("leading space") << QStringLiteral(" 4") << 4;
+}
+
+void TestStartup::storedColumnsAreShownFromTheStart()
+{
+    QFETCH(QString, columns);
+    QFETCH(int, shown);
+    Stored settings;
+    settings.Columns = columns;
+    auto form = start(settings);
+    QCOMPARE(form->listbox1->columns(), shown);
+    QCOMPARE(readSettings(m_root->path()).at(1), columns);
+    QVERIFY(m_desktop->errors().isEmpty());
+}
+
+void TestStartup::vanishedFoldersAreReplacedAndWrittenBack()
+{
+    Stored settings;
+    settings.Openfrom = m_root->filePath(QStringLiteral("unplugged/open"));
+    settings.Saveto = m_root->filePath(QStringLiteral("deleted"));
+    auto form = start(settings);
+
+    QCOMPARE(form->pref->Openfrom, m_startPath);
+    QCOMPARE(form->pref->Saveto, m_startPath);
+    QCOMPARE(form->OpenDialog1.initialDir, m_startPath);
+    QCOMPARE(form->SaveDialog1.initialDir, m_startPath);
+    const QStringList stored = readSettings(m_root->path());
+    QCOMPARE(stored.at(2), m_startPath);
+    QCOMPARE(stored.at(3), m_startPath);
+}
+
+void TestStartup::existingFoldersAndSwitchesAreKept()
+{
+    QTemporaryDir open;
+    QTemporaryDir save;
+    Stored settings;
+    settings.Openfrom = open.path();
+    settings.Saveto = save.path();
+    settings.Autosave = QStringLiteral("x");
+    settings.Numbers = QStringLiteral("Yes");
+    settings.Listmax = QStringLiteral("300");
+    settings.Delimiter = QStringLiteral("3");
+    settings.Textid = QStringLiteral("2");
+    auto form = start(settings);
+
+    QCOMPARE(form->OpenDialog1.initialDir, open.path());
+    QCOMPARE(form->SaveDialog1.initialDir, save.path());
+    QVERIFY(form->autosaveSwitch);
+    QVERIFY(form->numbersSwitch);
+    const QStringList expected = {QStringLiteral("x"),   QStringLiteral("3"), open.path(),
+                                  save.path(),           QStringLiteral("3"), QString(),
+                                  QStringLiteral("Yes"), QStringLiteral("2"), QStringLiteral("300")};
+    QCOMPARE(readSettings(m_root->path()), expected);
+}
+
+void TestStartup::badColumnsIsShownAndSkipsTheRest()
+{
+    Stored settings;
+    settings.Columns = QStringLiteral("x");
+    settings.Maximise = QStringLiteral("Yes");
+    auto form = start(settings);
+
+    QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("'x' is not a valid integer value.")});
+    QCOMPARE(m_desktop->calls().first().title, QStringLiteral("Email Address Trawlix"));
+    // Steps before the failure took effect, none after it: nothing was written back,
+    // and the status lines were never drawn.
+    QVERIFY(form->windowState() & Qt::WindowMaximized);
+    QCOMPARE(form->listbox1->columns(), 3);
+    QCOMPARE(form->pref->Listmax, QStringLiteral("5000"));
+    QCOMPARE(readSettings(m_root->path()).at(8), QString());
+    QCOMPARE(readSettings(m_root->path()).at(4), QString());
+    QCOMPARE(form->StatusBar1->text(), QString());
+    // The program still starts, usable.
+    QVERIFY(form->Form2);
+    QVERIFY(form->Panel1->isEnabled());
+    QVERIFY(!form->busy);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestStartup::countsLineFollowsTheList()
+{
+    auto form = start();
+    QCOMPARE(form->StatusBar1->text(),
+             QStringLiteral("Addresses displayed: 0   Selected: 0   Files Saved:  0"));
+    QCOMPARE(form->StatusBar2->text(), QStringLiteral("File Scan List"));
+
+    // A selection change by the user is counted at once (listbox1Click).
+    form->addressList->setEntries({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"),
+                                   QStringLiteral("c@example.com")});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect first = form->listbox1->visualRect(form->addressList->index(0));
+    const QRect third = form->listbox1->visualRect(form->addressList->index(2));
+    QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    QCOMPARE(form->StatusBar1->text(),
+             QStringLiteral("Addresses displayed: 3   Selected: 2   Files Saved:  0"));
+    QCOMPARE(form->displayedCount, 3);
+    QCOMPARE(form->selectedCount, 2);
+}
+
+void TestStartup::bandsLieTopToBottom()
+{
+    auto form = start();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    const QList<QWidget *> bands = {form->Panel1,     form->StatusBar1, form->listbox1,
+                                    form->StatusBar2, form->ListBox5,   form->StatusBar};
+    for (qsizetype i = 1; i < bands.size(); ++i) {
+        QVERIFY2(topIn(bands[i - 1], form.get()) + bands[i - 1]->height() <= topIn(bands[i], form.get()),
+                 qPrintable(bands[i]->objectName()));
+    }
+    QCOMPARE(form->Panel1->height(), 46);
+    QCOMPARE(form->StatusBar1->height(), 22);
+    QCOMPARE(form->StatusBar2->height(), 19);
+    QCOMPARE(form->ListBox5->height(), 56);
+    QCOMPARE(form->StatusBar->height(), 19);
+    // The splitter lies between the caption bar and the file scan list.
+    QCOMPARE(topIn(form->ListBox5, form.get()) - (topIn(form->StatusBar2, form.get()) + 19), 3);
+    QVERIFY(!form->ListBox3->isVisible());
+    QVERIFY(!form->ListBox2->isVisible());
+    QCOMPARE(form->ListBox5->focusPolicy() & Qt::TabFocus, 0);
+    QCOMPARE(form->listbox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(form->ListBox5->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+void TestStartup::splitterResizesOnlyTheFileScanList()
+{
+    auto form = start();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    // A taller window gives the room to the address list.
+    const int listHeight = form->listbox1->height();
+    form->resize(form->width(), form->height() + 100);
+    QTRY_COMPARE(form->listbox1->height(), listHeight + 100);
+    QCOMPARE(form->ListBox5->height(), 56);
+
+    // Dragging the splitter gives it to the file scan list.
+    const QList<int> sizes = form->Splitter1->sizes();
+    form->Splitter1->setSizes({sizes[0] - 40, sizes[1] + 40});
+    QTRY_COMPARE(form->ListBox5->height(), 96);
+    QCOMPARE(form->StatusBar2->height(), 19);
+}
+
+void TestStartup::toolButtonsInOrder()
+{
+    auto form = start();
+    const QList<QToolButton *> buttons = form->Panel1->findChildren<QToolButton *>();
+    QStringList captions;
+    for (const QToolButton *button : buttons) {
+        captions << button->text();
+        QCOMPARE(button->size(), QSize(45, 38));
+        QVERIFY(button->autoRaise());
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY2(!button->icon().isNull(), qPrintable(button->text()));
+    }
+    QCOMPARE(captions, (QStringList{"Add", "Remove", "Scan", "Clear", "Copy", "Find", "All", "None",
+                                    "Invert", "Delete"}));
+    QVERIFY(!form->windowIcon().isNull());
+}
+
+void TestStartup::menuTable_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items"); // caption, tab, shortcut; "-" for a separator
+
+    QTest::newRow("menu bar") << QStringLiteral("MainMenu1")
+                              << QStringList{"&File", "&Edit", "&Help"};
+    QTest::newRow("File") << QStringLiteral("File1")
+                          << QStringList{"SelectFiles1 &Add Files... Ctrl+R",
+                                         "RemoveFrom1 &Remove Files... Ctrl+O",
+                                         "scan1 &Scan Files Ctrl+D",
+                                         "ClearScanHistory1 &Clear File List",
+                                         "-",
+                                         "SaveListAs1 Save &List As",
+                                         "SaveSelectedAs1 Sa&ve Selected As",
+                                         "-",
+                                         "Preferences1 &Preferences...",
+                                         "-",
+                                         "Exit1 E&xit"};
+    QTest::newRow("Save List As") << QStringLiteral("SaveListAs1")
+                                  << QStringList{"DelimitedText1 D&elimited Text...",
+                                                 "HTML1 &Web Page..."};
+    QTest::newRow("Save Selected As") << QStringLiteral("SaveSelectedAs1")
+                                      << QStringList{"DelimitedText2 &Delimited Text...",
+                                                     "WebPage1 &Web Page..."};
+    QTest::newRow("Edit") << QStringLiteral("Edit1")
+                          << QStringList{"AddaEntry1 &Add  Address... ",
+                                         "-",
+                                         "Copy1 C&opy  Ctrl+C",
+                                         "Find1 &Find... Ctrl+F",
+                                         "Delete1 &Delete Del",
+                                         "-",
+                                         "ClearSelection1 Select &None",
+                                         "InvertSelection1 &Invert Selection Ctrl+I",
+                                         "-",
+                                         "SelectAll1 &Select All Ctrl+A"};
+    QTest::newRow("Help") << QStringLiteral("Help1")
+                          << QStringList{"HelpTopics1 H&elp Topics...", "-", "About1 &About"};
+}
+
+void TestStartup::menuTable()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    auto form = start();
+
+    QStringList found;
+    if (menu == QLatin1String("MainMenu1")) {
+        for (const QAction *action : form->menuBar()->actions())
+            found << action->text();
+    } else {
+        const auto *popup = form->findChild<QMenu *>(menu);
+        QVERIFY(popup);
+        for (const QAction *action : popup->actions()) {
+            if (action->isSeparator()) {
+                found << QStringLiteral("-");
+                continue;
+            }
+            const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+            QString item = name + QLatin1Char(' ') + action->text();
+            if (!action->shortcut().isEmpty())
+                item += QLatin1Char(' ') + action->shortcut().toString();
+            found << item;
+        }
+    }
+    QCOMPARE(found, items);
+}
+
+void TestStartup::menuShortcutsWorkWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Del in the file scan list") << "ListBox5" << "Delete1" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Del in the address list") << "listbox1" << "Delete1" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Ctrl+A in the address list") << "listbox1" << "SelectAll1"
+                                                << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("Ctrl+C in the address list") << "listbox1" << "Copy1"
+                                                << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("Ctrl+D in the file scan list") << "ListBox5" << "scan1"
+                                                  << QKeySequence(Qt::CTRL | Qt::Key_D);
+}
+
+void TestStartup::menuShortcutsWorkWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    auto form = start();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    auto *command = form->findChild<QAction *>(action);
+    QVERIFY(command);
+    command->setEnabled(true); // whether its group is built yet or not
+    QSignalSpy triggered(command, &QAction::triggered);
+    auto *target = form->findChild<QWidget *>(focus);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keySequence(target, keys);
+    QCOMPARE(triggered.count(), 1);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
