@@ -8,7 +8,7 @@ namespace trawlix {
 
 // The bytes of every text file the program writes: UTF-8, the system's 8-bit encoding on
 // Linux, so ASCII addresses come out unchanged byte for byte.
-QByteArray fileText(const QString &text);
+QByteArray fileText(QStringView text);
 
 // One line per entry: specifier + entry + specifier + delimiter, CR LF. Entries are written
 // as they stand, even when they hold the specifier themselves.

@@ -1,0 +1,141 @@
+// Exports a list of addresses in each file format as the program does (build the bytes, then
+// writeTextFile: temporary file, sync to disk, rename over the target) and, in the same run,
+// writes the same bytes with one plain write(2); reports the ratio. Because the export syncs
+// its file to disk, the plain write is also timed followed by fsync(2), for reference.
+//
+//   bench_export [FOLDER] [--runs N] [--entries N]
+#include "export/codes.h"
+#include "export/formats.h"
+#include "export/textfilewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace trawlix;
+
+namespace {
+
+double seconds(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Deterministic addresses of realistic length, made only of address characters.
+QStringList addresses(int count)
+{
+    static const char *const domains[] = {"example.zz", "mail.example.zz", "post.example.org",
+                                          "campus.example.edu"};
+    quint32 state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    QStringList entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QString local;
+        const int length = 5 + int(next() >> 28);
+        for (int c = 0; c < length; ++c)
+            local += QChar(u'a' + char16_t((next() >> 24) % 26));
+        entries << local + u'.' + QString::number(i) + u'@' + QLatin1String(domains[next() >> 30]);
+    }
+    return entries;
+}
+
+void plainWrite(const QString &path, const QByteArray &bytes, bool sync)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || (sync && ::fsync(fd) != 0) || ::close(fd) != 0) {
+        std::fprintf(stderr, "plain write to %s failed\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QString folder;
+    int runs = 9;
+    int count = 100000;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, atoi(argv[++i]));
+        else if (arg == "--entries" && i + 1 < argc)
+            count = std::max(1, atoi(argv[++i]));
+        else
+            folder = QString::fromLocal8Bit(argv[i]);
+    }
+    QTemporaryDir temporary(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_export-XXXXXX")
+                                             : folder + QStringLiteral("/bench_export-XXXXXX"));
+    if (!temporary.isValid()) {
+        std::fprintf(stderr, "cannot create a folder for the files\n");
+        return 2;
+    }
+    const QString exported = temporary.filePath(QStringLiteral("export.txt"));
+    const QString plain = temporary.filePath(QStringLiteral("plain.txt"));
+    const QStringList entries = addresses(count);
+
+    struct Format
+    {
+        const char *name;
+        std::function<QByteArray()> build;
+    };
+    const QString delimiter = convertdelimiter(QStringLiteral("3"), QString());
+    const QString specifier = converttextid(QStringLiteral("1"), QString());
+    const Format formats[] = {
+        {"delimited", [&] { return delimitedText(entries, delimiter, specifier); }},
+        {"web page", [&] { return webPage(entries); }},
+        {"plain", [&] { return plainLines(entries); }},
+    };
+
+    std::printf("%d entries, folder %s, %d runs after one warm-up, median times in ms\n", count,
+                qPrintable(QDir::toNativeSeparators(temporary.path())), runs);
+    std::printf("%-10s %10s %9s %9s %9s %11s %13s %17s\n", "format", "bytes", "export", "(build)",
+                "plain", "plain+sync", "export/plain", "export/plain+sync");
+    for (const Format &format : formats) {
+        const QByteArray bytes = format.build();
+        std::vector<double> exportTimes, buildTimes, plainTimes, syncedTimes;
+        for (int run = 0; run <= runs; ++run) {
+            const double exportTime = seconds([&] { writeTextFile(exported, format.build()); });
+            const double buildTime = seconds([&] { (void)format.build(); });
+            const double plainTime = seconds([&] { plainWrite(plain, bytes, false); });
+            const double syncedTime = seconds([&] { plainWrite(plain, bytes, true); });
+            if (run == 0)
+                continue; // warm-up
+            exportTimes.push_back(exportTime);
+            buildTimes.push_back(buildTime);
+            plainTimes.push_back(plainTime);
+            syncedTimes.push_back(syncedTime);
+        }
+        QFile check(exported);
+        if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes) {
+            std::fprintf(stderr, "%s: the exported file differs from the bytes built\n", format.name);
+            return 1;
+        }
+        const double e = median(exportTimes), p = median(plainTimes),
+                     s = median(syncedTimes);
+        std::printf("%-10s %10lld %9.2f %9.2f %9.2f %11.2f %13.2f %17.2f\n", format.name,
+                    static_cast<long long>(bytes.size()), e * 1e3, median(buildTimes) * 1e3,
+                    p * 1e3, s * 1e3, e / p, e / s);
+    }
+    return 0;
+}
