@@ -1,6 +1,6 @@
 #include "list/listselection.h"
 
-#include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 namespace trawlix {
 
@@ -54,3 +54,12 @@ void selectRowFlags(QItemSelectionModel &selection, const QList<bool> &flags, in
 }
 
 } // namespace trawlix
+
+void ListSelectionModel::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
+{
+    if ((command & Clear) && !m_clearingFirst && QItemSelectionModel::selection().size() > 1) {
+        const QScopedValueRollback<bool> clearing(m_clearingFirst, true);
+        QItemSelectionModel::select(QItemSelection(), Clear);
+    }
+    QItemSelectionModel::select(selection, command);
+}

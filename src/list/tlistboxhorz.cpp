@@ -16,6 +16,14 @@ TListBoxHorz::TListBoxHorz(QWidget *parent)
     setColumns(0);
 }
 
+TListBoxHorz::~TListBoxHorz()
+{
+    // A model owned by this list box outlives this part of it.
+    for (QMetaObject::Connection &connection : m_modelConnections)
+        disconnect(connection);
+    disconnect(m_selectionConnection);
+}
+
 int TListBoxHorz::ScrollWidth() const
 {
     if (m_recalcPending) {
@@ -142,7 +150,17 @@ void TListBoxHorz::resizeEvent(QResizeEvent *event)
 
 void TListBoxHorz::setModel(QAbstractItemModel *newModel)
 {
+    if (newModel == model())
+        return;
     QListView::setModel(newModel);
+    delete m_ownSelectionModel;
+    if (newModel) {
+        QItemSelectionModel *plain = selectionModel();
+        m_ownSelectionModel = new ListSelectionModel(newModel, this);
+        connect(newModel, &QObject::destroyed, m_ownSelectionModel.data(), &QObject::deleteLater);
+        setSelectionModel(m_ownSelectionModel);
+        delete plain; // made by QAbstractItemView::setModel for this view alone
+    }
     for (QMetaObject::Connection &connection : m_modelConnections)
         disconnect(connection);
     if (newModel) {
@@ -154,7 +172,6 @@ void TListBoxHorz::setModel(QAbstractItemModel *newModel)
             connect(newModel, &QAbstractItemModel::dataChanged, this, &TListBoxHorz::onDataChanged),
             connect(newModel, &QAbstractItemModel::layoutChanged, this, &TListBoxHorz::invalidateSelectionFlags),
             connect(newModel, &QAbstractItemModel::rowsMoved, this, &TListBoxHorz::invalidateSelectionFlags),
-            connect(newModel, &QAbstractItemModel::destroyed, this, &TListBoxHorz::onModelReset),
         };
     }
     onModelReset(); // a new model is a new set of entries
@@ -200,11 +217,13 @@ void TListBoxHorz::setSelectionModel(QItemSelectionModel *newSelectionModel)
 {
     QListView::setSelectionModel(newSelectionModel);
     disconnect(m_selectionConnection);
-    m_selectionConnection = connect(newSelectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
-        invalidateSelectionFlags();
-        if (!m_bulkSelecting)
-            emit selectionCountChanged();
-    });
+    const auto *listSelection = qobject_cast<const ListSelectionModel *>(newSelectionModel);
+    m_selectionConnection = connect(newSelectionModel, &QItemSelectionModel::selectionChanged, this,
+                                    [this, listSelection] {
+                                        invalidateSelectionFlags();
+                                        if (!m_bulkSelecting && !(listSelection && listSelection->isClearingFirst()))
+                                            emit selectionCountChanged();
+                                    });
     invalidateSelectionFlags();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <array>
 
@@ -16,6 +17,8 @@
 //
 // Also the list box basics the main window relies on: columns, a fixed entry height and
 // selection work that stays fast at 100,000 entries.
+class ListSelectionModel;
+
 class TListBoxHorz : public QListView
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ class TListBoxHorz : public QListView
 
 public:
     explicit TListBoxHorz(QWidget *parent = nullptr);
+    ~TListBoxHorz() override;
 
     // The horizontal extent in pixels.
     int ScrollWidth() const;
@@ -100,6 +104,7 @@ private:
     mutable bool m_selectionFlagsValid = false;
     bool m_bulkSelecting = false;
 
-    std::array<QMetaObject::Connection, 7> m_modelConnections;
+    std::array<QMetaObject::Connection, 6> m_modelConnections;
     QMetaObject::Connection m_selectionConnection;
+    QPointer<ListSelectionModel> m_ownSelectionModel;
 };

@@ -84,7 +84,6 @@ TListBoxTabs::TListBoxTabs(QWidget *parent)
     setItemDelegate(new TabbedEntryDelegate(this));
     delete plain;
     setSelectionMode(ExtendedSelection);
-    setAbout(0.99);
     readDialogBaseUnit();
 }
 
