@@ -294,8 +294,9 @@ void TestSettingsStore::damagedFileReadsWhatSurvives_data()
     QTest::newRow("cut inside a quoted text")
         << QByteArray("[General]\nAutosave=Yes\nDelimiter=\"a, b")
         << QStringList{"Yes", "", "", "", "a, b", "", "", "", ""};
+    static const char garbled[] = "[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n";
     QTest::newRow("garbage between good lines")
-        << QByteArray("[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n", 44)
+        << QByteArray(garbled, sizeof garbled - 1)
         << QStringList{"", "4", "", "", "", "", "", "", "900"};
     QTest::newRow("broken section header")
         << QByteArray("[Gen\neral]\nAutosave=Yes\n[General]\nColumns=5\n")
