@@ -205,7 +205,6 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
     Button2->setGeometry(103, 239, 75, 25);
     CancelButton->setGeometry(186, 239, 75, 25);
     CloseButton->setGeometry(269, 239, 75, 25);
-    setTabOrder(TabbedNotebook1, CloseButton);
     setTabOrder(CloseButton, Button2);
     setTabOrder(Button2, CancelButton);
 

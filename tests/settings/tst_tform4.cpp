@@ -1,0 +1,626 @@
+#include "common/trawlixerror.h"
+#include "settings/tform4.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using trawlix::DesktopCall;
+using trawlix::ScriptedDesktop;
+
+namespace {
+
+// Settings that fill the dialog without complaint, both folders on `folder`.
+void fillValid(TNorvanePrefTrawlixPro &pref, const QString &folder)
+{
+    pref.Listmax = QStringLiteral("5000");
+    pref.Columns = QStringLiteral("3");
+    pref.Delimiter = QStringLiteral("0");
+    pref.Textid = QStringLiteral("0");
+    pref.Saveto = folder;
+    pref.Openfrom = folder;
+}
+
+QString *field(TNorvanePrefTrawlixPro &pref, const QString &name)
+{
+    if (name == QLatin1String("Listmax"))
+        return &pref.Listmax;
+    if (name == QLatin1String("Columns"))
+        return &pref.Columns;
+    if (name == QLatin1String("Delimiter"))
+        return &pref.Delimiter;
+    if (name == QLatin1String("Textid"))
+        return &pref.Textid;
+    if (name == QLatin1String("Maximise"))
+        return &pref.Maximise;
+    if (name == QLatin1String("Autosave"))
+        return &pref.Autosave;
+    if (name == QLatin1String("Numbers"))
+        return &pref.Numbers;
+    if (name == QLatin1String("Saveto"))
+        return &pref.Saveto;
+    return &pref.Openfrom;
+}
+
+QLineEdit *editOf(QSpinBox *upDown)
+{
+    return upDown->findChild<QLineEdit *>();
+}
+
+QString withThousands(int value)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(value);
+}
+
+QFileSystemModel *modelOf(DirectoryList *list)
+{
+    return qobject_cast<QFileSystemModel *>(list->model());
+}
+
+// The widgets that Tab visits, in order, starting from the dialog.
+QList<QWidget *> tabOrder(QWidget *dialog)
+{
+    QList<QWidget *> order;
+    for (QWidget *w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog) && w->isEnabled()
+            && !w->focusProxy())
+            order << w;
+    }
+    return order;
+}
+
+} // namespace
+
+// The preferences dialog on its own: filling from stored texts, the controls' ranges and
+// steps, the example label, the folder lists and the working directory, the buttons.
+class TestTForm4 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutAndButtons();
+    void buttonsEndTheDialog();
+    void upDownShowsTheNearerBound_data();
+    void upDownShowsTheNearerBound();
+    void upDownStepsFromTheStoredPosition();
+    void upDownCannotBeTypedInto();
+    void radioIndexFromStoredText_data();
+    void radioIndexFromStoredText();
+    void boxTickedOnlyForExactlyYes_data();
+    void boxTickedOnlyForExactlyYes();
+    void nonIntegerIsRefused_data();
+    void nonIntegerIsRefused();
+    void vanishedFolderIsRefused_data();
+    void vanishedFolderIsRefused();
+    void exampleLabelFollowsEveryClick_data();
+    void exampleLabelFollowsEveryClick();
+    void exampleLabelShownOnOpening();
+    void folderListShowsFoldersOnly();
+    void folderIsOpenedByEnterNotByHighlight();
+    void folderIsOpenedByDoubleClick();
+    void openingAVanishedFolderIsReported();
+    void helpGoesBackToTheStartDirectory();
+
+private:
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_root;  // m_folder's path
+    QString m_start; // a folder in it, the working directory when a test begins
+    ScriptedDesktop m_desktop;
+};
+
+void TestTForm4::initTestCase()
+{
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestTForm4::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("start")));
+    // Compared with the working directory, which names no symbolic links.
+    m_root = QFileInfo(m_folder->path()).canonicalFilePath();
+    m_start = QDir(m_root).filePath(QStringLiteral("start"));
+    QVERIFY(QDir::setCurrent(m_start));
+    m_desktop.clearCalls();
+}
+
+void TestTForm4::cleanup()
+{
+    QDir::setCurrent(m_savedCurrent);
+    m_folder.reset();
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+void TestTForm4::layoutAndButtons()
+{
+    TForm4 dialog(m_start, m_desktop);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
+    QCOMPARE(dialog.size(), QSize(351, 270));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.TabbedNotebook1->geometry(), QRect(0, 0, 351, 233));
+    QCOMPARE(dialog.TabbedNotebook1->tabText(0), QStringLiteral("Open Directory"));
+    QCOMPARE(dialog.TabbedNotebook1->tabText(1), QStringLiteral("Save Directory"));
+    QCOMPARE(dialog.TabbedNotebook1->tabText(2), QStringLiteral("Other Options"));
+    QCOMPARE(dialog.TabbedNotebook1->currentIndex(), 2);
+
+    // Left to right Help, Cancel, Close; none of them answers Enter by itself.
+    QCOMPARE(dialog.Button2->text(), QStringLiteral("&Help"));
+    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(dialog.CloseButton->text(), QStringLiteral("&Close"));
+    QVERIFY(dialog.Button2->x() < dialog.CancelButton->x());
+    QVERIFY(dialog.CancelButton->x() < dialog.CloseButton->x());
+    for (QPushButton *button : {dialog.Button2, dialog.CancelButton, dialog.CloseButton})
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+
+    // Tab runs through the notebook, then Close, Help, Cancel.
+    const QList<QWidget *> order = tabOrder(&dialog);
+    QVERIFY(order.size() > 3);
+    QVERIFY(dialog.TabbedNotebook1->isAncestorOf(order.first()));
+    QVERIFY(dialog.TabbedNotebook1->isAncestorOf(order.at(order.size() - 4)));
+    QCOMPARE(order.mid(order.size() - 3),
+             (QList<QWidget *>{dialog.CloseButton, dialog.Button2, dialog.CancelButton}));
+
+    QCOMPARE(dialog.CheckBox3->text(), QStringLiteral("Maximise on startup "));
+    QCOMPARE(dialog.CheckBox2->text(),
+             QStringLiteral("Include email addresses which contain numbers"));
+    QCOMPARE(dialog.CheckBox1->text(),
+             QStringLiteral("Auto save to file when list maximum reached"));
+    for (QCheckBox *box : {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3})
+        QCOMPARE(box->layoutDirection(), Qt::RightToLeft); // caption left of the box
+    QVERIFY(dialog.Label1->font().bold());
+    QStringList choices;
+    for (const QRadioButton *button : dialog.RadioGroup1->findChildren<QRadioButton *>())
+        choices << button->text();
+    QCOMPARE(choices, (QStringList{"None", " Text ;", " Text :", " Text ,"}));
+    choices.clear();
+    for (const QRadioButton *button : dialog.RadioGroup2->findChildren<QRadioButton *>())
+        choices << button->text();
+    QCOMPARE(choices, (QStringList{"None", "\" Text \"", "' Text  '"}));
+}
+
+void TestTForm4::buttonsEndTheDialog()
+{
+    {
+        TForm4 dialog(m_start, m_desktop);
+        dialog.open();
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        // No button is the keyboard's cancel button: Escape leaves the dialog open.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        dialog.CloseButton->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+    }
+    {
+        TForm4 dialog(m_start, m_desktop);
+        dialog.open();
+        dialog.CancelButton->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    {
+        TForm4 dialog(m_start, m_desktop);
+        dialog.open();
+        dialog.close(); // the close box
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+}
+
+void TestTForm4::upDownShowsTheNearerBound_data()
+{
+    QTest::addColumn<QString>("listmax");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<int>("listmaxShown");
+    QTest::addColumn<int>("columnsShown");
+
+    QTest::newRow("in range") << "2500" << "4" << 2500 << 4;
+    QTest::newRow("off the steps") << "250" << "2" << 250 << 2;
+    QTest::newRow("the bounds") << "100" << "5" << 100 << 5;
+    QTest::newRow("above") << "30000" << "6" << 5000 << 5;
+    QTest::newRow("below") << "99" << "0" << 100 << 1;
+    QTest::newRow("negative") << "-5" << "-1" << 100 << 1;
+    // Beyond a 16-bit position: shown as the bound, not refused with a range check error.
+    QTest::newRow("above 32767") << "40000" << "40000" << 5000 << 5;
+    QTest::newRow("below -32768") << "-40000" << "-70000" << 100 << 1;
+    QTest::newRow("32-bit extremes") << "2147483647" << "-2147483648" << 5000 << 1;
+    QTest::newRow("leading spaces and sign") << "  +700" << " 2" << 700 << 2;
+}
+
+void TestTForm4::upDownShowsTheNearerBound()
+{
+    QFETCH(QString, listmax);
+    QFETCH(QString, columns);
+    QFETCH(int, listmaxShown);
+    QFETCH(int, columnsShown);
+
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    pref.Listmax = listmax;
+    pref.Columns = columns;
+    TForm4 dialog(m_start, m_desktop);
+    dialog.fillFrom(pref);
+    QCOMPARE(dialog.UpDown1->value(), listmaxShown);
+    QCOMPARE(dialog.UpDown2->value(), columnsShown);
+    QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(listmaxShown));
+    QCOMPARE(editOf(dialog.UpDown2)->text(), QString::number(columnsShown));
+}
+
+void TestTForm4::upDownStepsFromTheStoredPosition()
+{
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    pref.Listmax = QStringLiteral("250");
+    pref.Columns = QStringLiteral("5");
+    TForm4 dialog(m_start, m_desktop);
+    dialog.fillFrom(pref);
+    dialog.show();
+
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Up);
+    QCOMPARE(dialog.UpDown1->value(), 350);
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
+    QCOMPARE(dialog.UpDown1->value(), 150);
+    // Held at the bounds, no wrap-around.
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
+    QCOMPARE(dialog.UpDown1->value(), 100);
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
+    QCOMPARE(dialog.UpDown1->value(), 100);
+    QTest::keyClick(dialog.UpDown2, Qt::Key_Up);
+    QCOMPARE(dialog.UpDown2->value(), 5);
+    QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
+    QCOMPARE(dialog.UpDown2->value(), 4);
+
+    // The arrows step as well.
+    dialog.UpDown1->setValue(4950);
+    dialog.UpDown1->stepUp();
+    QCOMPARE(dialog.UpDown1->value(), 5000);
+    QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(5000));
+}
+
+void TestTForm4::upDownCannotBeTypedInto()
+{
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    pref.Listmax = QStringLiteral("1200");
+    TForm4 dialog(m_start, m_desktop);
+    dialog.fillFrom(pref);
+    dialog.show();
+    QVERIFY(editOf(dialog.UpDown1)->isReadOnly());
+    QVERIFY(editOf(dialog.UpDown2)->isReadOnly());
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Backspace);
+    QTest::keyClicks(dialog.UpDown1, QStringLiteral("9"));
+    QTest::keyClick(dialog.UpDown1, Qt::Key_Return);
+    QCOMPARE(dialog.UpDown1->value(), 1200);
+    QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(1200));
+}
+
+void TestTForm4::radioIndexFromStoredText_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("textid");
+    QTest::addColumn<int>("delimiterIndex");
+    QTest::addColumn<int>("textidIndex");
+
+    QTest::newRow("first") << "0" << "0" << 0 << 0;
+    QTest::newRow("last") << "3" << "2" << 3 << 2;
+    QTest::newRow("above the last") << "4" << "3" << 3 << 2;
+    QTest::newRow("far above") << "100000" << "99" << 3 << 2;
+    QTest::newRow("-1 selects nothing") << "-1" << "-1" << -1 << -1;
+    QTest::newRow("below -1 selects nothing") << "-7" << "-40000" << -1 << -1;
+}
+
+void TestTForm4::radioIndexFromStoredText()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(QString, textid);
+    QFETCH(int, delimiterIndex);
+    QFETCH(int, textidIndex);
+
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    pref.Delimiter = delimiter;
+    pref.Textid = textid;
+    TForm4 dialog(m_start, m_desktop);
+    dialog.fillFrom(pref);
+    QCOMPARE(dialog.RadioGroup1->itemIndex(), delimiterIndex);
+    QCOMPARE(dialog.RadioGroup2->itemIndex(), textidIndex);
+    int checked = 0;
+    for (const QRadioButton *button : dialog.findChildren<QRadioButton *>())
+        checked += button->isChecked();
+    QCOMPARE(checked, (delimiterIndex >= 0) + (textidIndex >= 0));
+}
+
+void TestTForm4::boxTickedOnlyForExactlyYes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Yes") << "Yes" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("lower case") << "yes" << false;
+    QTest::newRow("a digit") << "1" << false;
+    QTest::newRow("trailing space") << "Yes " << false;
+}
+
+void TestTForm4::boxTickedOnlyForExactlyYes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ticked);
+    for (const QString &name : {QStringLiteral("Maximise"), QStringLiteral("Autosave"),
+                                QStringLiteral("Numbers")}) {
+        TNorvanePrefTrawlixPro pref;
+        fillValid(pref, m_start);
+        *field(pref, name) = text;
+        TForm4 dialog(m_start, m_desktop);
+        dialog.fillFrom(pref);
+        QCheckBox *box = name == QLatin1String("Maximise") ? dialog.CheckBox3
+                         : name == QLatin1String("Autosave") ? dialog.CheckBox1
+                                                             : dialog.CheckBox2;
+        QVERIFY2(box->isChecked() == ticked, qPrintable(name));
+        const int ticks = dialog.CheckBox1->isChecked() + dialog.CheckBox2->isChecked()
+                          + dialog.CheckBox3->isChecked();
+        QCOMPARE(ticks, int(ticked));
+    }
+}
+
+void TestTForm4::nonIntegerIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Listmax word") << "Listmax" << "lots";
+    QTest::newRow("Listmax with separator") << "Listmax" << "5,000";
+    QTest::newRow("Columns empty") << "Columns" << "";
+    QTest::newRow("Columns trailing space") << "Columns" << "3 ";
+    QTest::newRow("Delimiter decimal point") << "Delimiter" << "1.0";
+    QTest::newRow("Textid beyond 32 bits") << "Textid" << "4294967296";
+}
+
+void TestTForm4::nonIntegerIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    *field(pref, name) = text;
+    TForm4 dialog(m_start, m_desktop);
+    try {
+        dialog.fillFrom(pref);
+        QFAIL("no error raised");
+    } catch (const trawlix::TrawlixError &error) {
+        QCOMPARE(error.text(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+}
+
+void TestTForm4::vanishedFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Saveto") << "Saveto";
+    QTest::newRow("Openfrom") << "Openfrom";
+}
+
+void TestTForm4::vanishedFolderIsRefused()
+{
+    QFETCH(QString, name);
+    const QString gone = QDir(m_root).filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir().rmdir(gone));
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    *field(pref, name) = gone;
+    TForm4 dialog(m_start, m_desktop);
+    try {
+        dialog.fillFrom(pref);
+        QFAIL("no error raised");
+    } catch (const trawlix::TrawlixError &error) {
+        QVERIFY2(error.text().contains(gone), qPrintable(error.text()));
+    }
+}
+
+void TestTForm4::exampleLabelFollowsEveryClick_data()
+{
+    // Stored indexes, then the choices clicked in turn (group 1 or 2, index).
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("textid");
+    QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("both None") << "3" << "1" << QList<QPoint>{{1, 0}, {2, 0}}
+                               << QStringList{"\"Text\"", "Text"};
+    QTest::newRow("comma, double quote") << "0" << "0" << QList<QPoint>{{1, 3}, {2, 1}}
+                                         << QStringList{"Text,", "\"Text\","};
+    QTest::newRow("each delimiter with apostrophe")
+        << "0" << "2" << QList<QPoint>{{1, 1}, {1, 2}, {1, 3}, {1, 0}}
+        << QStringList{"'Text';", "'Text':", "'Text',", "'Text'"};
+    QTest::newRow("clicking the selected one") << "2" << "1" << QList<QPoint>{{1, 2}, {2, 1}}
+                                               << QStringList{"\"Text\":", "\"Text\":"};
+    QTest::newRow("no delimiter selected") << "-1" << "0" << QList<QPoint>{{2, 2}, {2, 1}}
+                                           << QStringList{"'Text'", "\"Text\""};
+    QTest::newRow("no specifier selected") << "0" << "-1" << QList<QPoint>{{1, 1}, {1, 3}}
+                                           << QStringList{"Text;", "Text,"};
+}
+
+void TestTForm4::exampleLabelFollowsEveryClick()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(QString, textid);
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(QStringList, labels);
+
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    pref.Delimiter = delimiter;
+    pref.Textid = textid;
+    TForm4 dialog(m_start, m_desktop);
+    dialog.fillFrom(pref);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (int i = 0; i < clicks.size(); ++i) {
+        RadioGroup *group = clicks.at(i).x() == 1 ? dialog.RadioGroup1 : dialog.RadioGroup2;
+        QRadioButton *choice = group->findChildren<QRadioButton *>().at(clicks.at(i).y());
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+        QCOMPARE(dialog.Label1->text(), labels.at(i));
+    }
+}
+
+void TestTForm4::exampleLabelShownOnOpening()
+{
+    TNorvanePrefTrawlixPro pref;
+    fillValid(pref, m_start);
+    pref.Delimiter = QStringLiteral("1");
+    pref.Textid = QStringLiteral("2");
+    TForm4 dialog(m_start, m_desktop);
+    dialog.fillFrom(pref);
+    dialog.open();
+    QCOMPARE(dialog.Label1->text(), QStringLiteral("'Text';"));
+    dialog.reject();
+
+    pref.Delimiter = QStringLiteral("-1");
+    pref.Textid = QStringLiteral("-1");
+    TForm4 empty(m_start, m_desktop);
+    empty.fillFrom(pref);
+    empty.open();
+    QCOMPARE(empty.Label1->text(), QStringLiteral("Text"));
+}
+
+void TestTForm4::folderListShowsFoldersOnly()
+{
+    const QString root = m_root;
+    QVERIFY(QDir(root).mkdir(QStringLiteral("alpha")));
+    QFile file(QDir(root).filePath(QStringLiteral("notes.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    TForm4 dialog(m_start, m_desktop);
+    QFileSystemModel *model = modelOf(dialog.dir1);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog.dir1->setDirectory(root);
+    const QModelIndex rootIndex = model->index(root);
+    QTRY_VERIFY(loaded.contains(QVariantList{root}));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(rootIndex); ++row)
+        shown << model->index(row, 0, rootIndex).data().toString();
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"alpha", "start"}));
+}
+
+void TestTForm4::folderIsOpenedByEnterNotByHighlight()
+{
+    const QString root = m_root;
+    QVERIFY(QDir(root).mkdir(QStringLiteral("alpha")));
+    QVERIFY(QDir(root).mkdir(QStringLiteral("beta")));
+    const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
+    const QString beta = QDir(root).filePath(QStringLiteral("beta"));
+
+    TForm4 dialog(m_start, m_desktop);
+    dialog.dir1->setDirectory(root);
+    dialog.dir2->setDirectory(root);
+    QCOMPARE(dialog.dir1->directory(), root);
+    QCOMPARE(QDir::currentPath(), root); // given a folder, the list moves there
+
+    dialog.show();
+    dialog.TabbedNotebook1->setCurrentIndex(0);
+    dialog.dir1->setCurrentIndex(modelOf(dialog.dir1)->index(alpha));
+    QCOMPARE(dialog.dir1->directory(), root); // highlighted only
+    QCOMPARE(QDir::currentPath(), root);
+
+    QTest::keyClick(dialog.dir1, Qt::Key_Return);
+    QCOMPARE(dialog.dir1->directory(), alpha);
+    QCOMPARE(QDir::currentPath(), alpha);
+    QVERIFY(dialog.isVisible()); // Enter opens the folder, it does not end the dialog
+
+    dialog.TabbedNotebook1->setCurrentIndex(1);
+    dialog.dir2->setCurrentIndex(modelOf(dialog.dir2)->index(beta));
+    QTest::keyClick(dialog.dir2, Qt::Key_Enter);
+    QCOMPARE(dialog.dir2->directory(), beta);
+    QCOMPARE(QDir::currentPath(), beta);
+    QCOMPARE(dialog.dir1->directory(), alpha);
+
+    // Moving the highlight afterwards changes neither.
+    dialog.dir2->setCurrentIndex(modelOf(dialog.dir2)->index(alpha));
+    QCOMPARE(dialog.dir2->directory(), beta);
+    QCOMPARE(QDir::currentPath(), beta);
+}
+
+void TestTForm4::folderIsOpenedByDoubleClick()
+{
+    const QString root = m_root;
+    QVERIFY(QDir(root).mkdir(QStringLiteral("alpha")));
+    const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
+
+    TForm4 dialog(m_start, m_desktop);
+    dialog.dir2->setDirectory(root);
+    dialog.TabbedNotebook1->setCurrentIndex(1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QModelIndex index = modelOf(dialog.dir2)->index(alpha);
+    dialog.dir2->scrollTo(index);
+    const QPoint centre = dialog.dir2->visualRect(index).center();
+    QTest::mouseClick(dialog.dir2->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(dialog.dir2->directory(), root); // one click only highlights
+    QTest::mouseDClick(dialog.dir2->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(dialog.dir2->directory(), alpha);
+    QCOMPARE(QDir::currentPath(), alpha);
+}
+
+void TestTForm4::openingAVanishedFolderIsReported()
+{
+    const QString root = m_root;
+    const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
+    QVERIFY(QDir().mkdir(alpha));
+
+    TForm4 dialog(m_start, m_desktop);
+    dialog.dir1->setDirectory(root);
+    dialog.show();
+    dialog.TabbedNotebook1->setCurrentIndex(0);
+    dialog.dir1->setCurrentIndex(modelOf(dialog.dir1)->index(alpha));
+    QVERIFY(QDir().rmdir(alpha));
+    QTest::keyClick(dialog.dir1, Qt::Key_Return);
+
+    QCOMPARE(m_desktop.errors().size(), 1);
+    QVERIFY2(m_desktop.errors().at(0).contains(alpha), qPrintable(m_desktop.errors().at(0)));
+    QCOMPARE(dialog.dir1->directory(), root);
+    QCOMPARE(QDir::currentPath(), root);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestTForm4::helpGoesBackToTheStartDirectory()
+{
+    const QString root = m_root;
+    TForm4 dialog(m_start, m_desktop);
+    dialog.dir1->setDirectory(root);
+    dialog.open();
+    QCOMPARE(QDir::currentPath(), root);
+
+    dialog.Button2->click();
+    const QList<DesktopCall> help = m_desktop.calls(DesktopCall::Kind::Help);
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.at(0).text, QStringLiteral("Trawlix.hlp"));
+    QCOMPARE(help.at(0).topic, 1);
+    QCOMPARE(help.at(0).folder, m_start);
+    QVERIFY(dialog.isVisible()); // Help leaves the dialog open
+    dialog.reject();
+}
+
+QTEST_MAIN(TestTForm4)
+#include "tst_tform4.moc"
