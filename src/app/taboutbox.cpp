@@ -36,20 +36,21 @@ TAboutBox::TAboutBox(QWidget *parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(ProductName);
-    texts->addWidget(Version);
-    texts->addStretch(1);
+    // The title has the panel's whole width; the icon sits beside the version beneath it.
+    auto *versionRow = new QHBoxLayout;
+    versionRow->setSpacing(10);
+    versionRow->addWidget(icon, 0, Qt::AlignTop);
+    versionRow->addWidget(Version, 1, Qt::AlignVCenter);
 
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *panelLayout = new QHBoxLayout(panel);
-    panelLayout->setContentsMargins(8, 8, 8, 8);
-    panelLayout->setSpacing(10);
-    panelLayout->addWidget(icon, 0, Qt::AlignTop);
-    panelLayout->addLayout(texts, 1);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(6, 6, 6, 6);
+    panelLayout->setSpacing(6);
+    panelLayout->addWidget(ProductName);
+    panelLayout->addLayout(versionRow);
+    panelLayout->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

@@ -1,0 +1,568 @@
+#include "app/statusline.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxhorz.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using trawlix::DesktopCall;
+using trawlix::ScriptedDesktop;
+
+namespace {
+
+const QStringList Four = {QStringLiteral("alpha@example.com"), QStringLiteral("bravo@example.org"),
+                          QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
+
+const QString Truncated = QStringLiteral("Your List may be trunacated on your next scan");
+const QString Invalid = QStringLiteral("Entry was invalid");
+
+QString countsLine(int displayed, int selected, int filesSaved)
+{
+    return QStringLiteral("Addresses displayed: %1   Selected: %2   Files Saved:  %3")
+        .arg(displayed)
+        .arg(selected)
+        .arg(filesSaved);
+}
+
+// The captions the progress window painted, each once in a row.
+class CaptionLog : public QObject
+{
+public:
+    explicit CaptionLog(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint
+            && (captions.isEmpty() || captions.last() != m_label->text()))
+            captions << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
+
+// The Edit commands on the real main window: the address list's entries and selection,
+// the questions and messages they give, the progress captions and the counts line.
+class TestEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failedGuardsDoNothing_data();
+    void failedGuardsDoNothing();
+    void selectionCommands_data();
+    void selectionCommands();
+    void findSelectsTheEntriesHoldingTheText_data();
+    void findSelectsTheEntriesHoldingTheText();
+    void deleteAsksAndRemovesTheSelection_data();
+    void deleteAsksAndRemovesTheSelection();
+    void delInTheFileScanListDeletesFromTheAddressList();
+    void copyPutsTheSelectionOnTheClipboard_data();
+    void copyPutsTheSelectionOnTheClipboard();
+    void copyToAClipboardThatFailsLeavesTheWindowUsable();
+    void addAddress_data();
+    void addAddress();
+    void addAddressAskingAndCancelled();
+
+private:
+    void fill(const QStringList &entries, const QList<int> &selectedRows = {});
+    // From here on the counts line shows "Files Saved:  3" only once it is redrawn.
+    void markCountsStale() { m_form->filesSaved = 3; }
+    void trigger(const QString &command);
+    QStringList selectedEntries() const;
+    // What is left of a command's busy look; empty when nothing is.
+    QString leftovers() const;
+
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_start;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<CaptionLog> m_progress;
+};
+
+void TestEdit::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestEdit::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_start = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_start->path()));
+    m_desktop = std::make_unique<ScriptedDesktop>();
+    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    m_progress = std::make_unique<CaptionLog>(m_form->Form2->Label1);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_desktop->calls().isEmpty());
+}
+
+void TestEdit::cleanup()
+{
+    m_progress.reset();
+    m_form.reset();
+    m_desktop.reset();
+    QDir::setCurrent(m_savedCurrent);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+void TestEdit::fill(const QStringList &entries, const QList<int> &selectedRows)
+{
+    m_form->addressList->setEntries(entries);
+    QList<bool> flags(entries.size(), false);
+    for (int row : selectedRows)
+        flags[row] = true;
+    m_form->listbox1->setSelectionFlags(flags);
+    m_form->Displaystatus(); // as after a scan
+}
+
+void TestEdit::trigger(const QString &command)
+{
+    if (auto *action = m_form->findChild<QAction *>(command))
+        action->trigger();
+    else if (auto *button = m_form->findChild<QToolButton *>(command))
+        button->click();
+    else
+        QFAIL(qPrintable(QStringLiteral("no command %1").arg(command)));
+}
+
+QStringList TestEdit::selectedEntries() const
+{
+    QStringList selected;
+    const QList<bool> flags = m_form->listbox1->selectionFlags();
+    for (int row = 0; row < flags.size(); ++row) {
+        if (flags.at(row))
+            selected << m_form->addressList->entryAt(row);
+    }
+    return selected;
+}
+
+QString TestEdit::leftovers() const
+{
+    QStringList left;
+    if (m_form->Form2->isVisible())
+        left << QStringLiteral("progress window shown");
+    if (!m_form->Panel1->isEnabled())
+        left << QStringLiteral("tool panel disabled");
+    if (QApplication::overrideCursor())
+        left << QStringLiteral("busy cursor");
+    if (!m_form->listbox1->updatesEnabled())
+        left << QStringLiteral("address list not drawing");
+    return left.join(QStringLiteral(", "));
+}
+
+void TestEdit::failedGuardsDoNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("refreshes");
+
+    const QList<int> none;
+    const QList<int> some = {1, 2};
+    QTest::newRow("Select All, empty list") << "SelectAll1" << 0 << none << false << false;
+    QTest::newRow("Invert, empty list") << "InvertSelection1" << 0 << none << false << false;
+    QTest::newRow("Find, empty list: no prompt") << "Find1" << 0 << none << false << false;
+    QTest::newRow("Copy, nothing selected") << "Copy1" << 4 << none << false << false;
+    QTest::newRow("Select None, nothing selected") << "ClearSelection1" << 4 << none << false << false;
+    QTest::newRow("Delete, nothing selected: no question, counts redrawn")
+        << "Delete1" << 4 << none << false << true;
+    QTest::newRow("Delete button, nothing selected") << "DeleteButton" << 4 << none << false << true;
+
+    // While a scan runs every command refuses; Delete still redraws the counts.
+    QTest::newRow("busy: Add Address") << "AddaEntry1" << 4 << some << true << false;
+    QTest::newRow("busy: Copy") << "Copy1" << 4 << some << true << false;
+    QTest::newRow("busy: Find") << "Find1" << 4 << some << true << false;
+    QTest::newRow("busy: Delete") << "Delete1" << 4 << some << true << true;
+    QTest::newRow("busy: Select None") << "ClearSelection1" << 4 << some << true << false;
+    QTest::newRow("busy: Invert") << "InvertSelection1" << 4 << some << true << false;
+    QTest::newRow("busy: Select All") << "SelectAll1" << 4 << some << true << false;
+}
+
+void TestEdit::failedGuardsDoNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(int, entries);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, busy);
+    QFETCH(bool, refreshes);
+    fill(Four.first(entries), selected);
+    const QStringList selectedBefore = selectedEntries();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    markCountsStale();
+    m_form->busy = busy;
+
+    trigger(command);
+
+    QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().first().toString()));
+    QCOMPARE(m_form->addressList->entries(), Four.first(entries));
+    QCOMPARE(selectedEntries(), selectedBefore);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(m_progress->captions, QStringList());
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(entries, int(selected.size()), refreshes ? 3 : 0));
+    QCOMPARE(m_form->busy, busy);
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::selectionCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QString>("caption");
+
+    const QString all = QStringLiteral("Selecting All....Please Wait");
+    const QString none = QStringLiteral("Clearing Selection....Please Wait");
+    const QString invert = QStringLiteral("Inverting Selection....Please Wait");
+    QTest::newRow("Select All from one") << "SelectAll1" << QList<int>{1} << QList<int>{0, 1, 2, 3} << all;
+    QTest::newRow("Select All from none") << "SelectAll1" << QList<int>{} << QList<int>{0, 1, 2, 3} << all;
+    QTest::newRow("All button") << "AllButton" << QList<int>{3} << QList<int>{0, 1, 2, 3} << all;
+    QTest::newRow("Select None") << "ClearSelection1" << QList<int>{0, 2, 3} << QList<int>{} << none;
+    QTest::newRow("None button") << "NoneButton" << QList<int>{0, 1, 2, 3} << QList<int>{} << none;
+    QTest::newRow("Invert scattered") << "InvertSelection1" << QList<int>{0, 2} << QList<int>{1, 3} << invert;
+    QTest::newRow("Invert none") << "InvertSelection1" << QList<int>{} << QList<int>{0, 1, 2, 3} << invert;
+    QTest::newRow("Invert all") << "InvertSelection1" << QList<int>{0, 1, 2, 3} << QList<int>{} << invert;
+    QTest::newRow("Invert button") << "InvertButton" << QList<int>{1, 2} << QList<int>{0, 3} << invert;
+}
+
+void TestEdit::selectionCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, expected);
+    QFETCH(QString, caption);
+    fill(Four, selected);
+    markCountsStale();
+
+    trigger(command);
+
+    QStringList expectedEntries;
+    for (int row : expected)
+        expectedEntries << Four.at(row);
+    QCOMPARE(selectedEntries(), expectedEntries);
+    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(4, int(expected.size()), 3));
+    QCOMPARE(m_form->selectedCount, int(expected.size()));
+    QCOMPARE(m_progress->captions, QStringList{caption});
+    QVERIFY(m_desktop->calls().isEmpty());
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::findSelectsTheEntriesHoldingTheText_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("text"); // empty: cancelled
+    QTest::addColumn<QList<int>>("expected");
+
+    const QStringList mixed = {QStringLiteral("alpha@example.com"), QStringLiteral("Beta.Case@Example.com"),
+                               QStringLiteral("case@example.org")};
+    QTest::newRow("upper case finds nothing in lower-case entries")
+        << "Find1" << Four << QList<int>{0, 2} << "EXAMPLE" << QList<int>{};
+    QTest::newRow("cancelled: selection kept") << "Find1" << Four << QList<int>{1, 3} << "" << QList<int>{1, 3};
+    QTest::newRow("@ selects every entry") << "Find1" << Four << QList<int>{2} << "@" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("replaces the selection") << "Find1" << Four << QList<int>{0, 1} << ".com" << QList<int>{0, 3};
+    QTest::newRow("case counts") << "Find1" << mixed << QList<int>{} << "Case" << QList<int>{1};
+    QTest::newRow("anywhere in the entry") << "Find1" << mixed << QList<int>{} << "a" << QList<int>{0, 1, 2};
+    QTest::newRow("not found") << "Find1" << Four << QList<int>{0} << "zulu" << QList<int>{};
+    QTest::newRow("taken as typed, no trimming") << "Find1" << Four << QList<int>{} << " alpha" << QList<int>{};
+    QTest::newRow("Find button") << "FindButton" << Four << QList<int>{} << "org" << QList<int>{1};
+}
+
+void TestEdit::findSelectsTheEntriesHoldingTheText()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, expected);
+    fill(entries, selected);
+    markCountsStale();
+    if (!text.isEmpty())
+        m_desktop->answerInput(text);
+
+    trigger(command);
+
+    const QList<DesktopCall> asked = m_desktop->calls(DesktopCall::Kind::InputLine);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("Select All With?"));
+    QCOMPARE(asked[0].text, QStringLiteral("Enter text to search for"));
+    QCOMPARE(m_desktop->calls().size(), 1);
+
+    QStringList expectedEntries;
+    for (int row : expected)
+        expectedEntries << m_form->addressList->entryAt(row);
+    QCOMPARE(selectedEntries(), expectedEntries);
+    QCOMPARE(m_form->addressList->count(), int(entries.size()));
+    // Redrawn also when cancelled.
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(int(entries.size()), int(expected.size()), 3));
+    QCOMPARE(m_progress->captions,
+             text.isEmpty() ? QStringList() : QStringList{QStringLiteral("Searching Records...Please Wait")});
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::deleteAsksAndRemovesTheSelection_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QList<int>>("kept");
+
+    QTest::newRow("Yes") << "Delete1" << QList<int>{0, 2} << true << QList<int>{1, 3};
+    QTest::newRow("No") << "Delete1" << QList<int>{0, 2} << false << QList<int>{0, 1, 2, 3};
+    QTest::newRow("everything, Yes") << "Delete1" << QList<int>{0, 1, 2, 3} << true << QList<int>{};
+    QTest::newRow("last entry, Yes") << "Delete1" << QList<int>{3} << true << QList<int>{0, 1, 2};
+    QTest::newRow("Delete button") << "DeleteButton" << QList<int>{1} << true << QList<int>{0, 2, 3};
+}
+
+void TestEdit::deleteAsksAndRemovesTheSelection()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, yes);
+    QFETCH(QList<int>, kept);
+    fill(Four, selected);
+    const QStringList selectedBefore = selectedEntries();
+    markCountsStale();
+    m_desktop->answerConfirm(yes);
+
+    trigger(command);
+
+    QCOMPARE(m_desktop->questions(), QStringList{QStringLiteral("Remove Selected Items")});
+    QCOMPARE(m_desktop->calls().size(), 1);
+    QStringList keptEntries;
+    for (int row : kept)
+        keptEntries << Four.at(row);
+    QCOMPARE(m_form->addressList->entries(), keptEntries);
+    // A rebuilt list has nothing selected; an unanswered question leaves the selection.
+    QCOMPARE(selectedEntries(), yes ? QStringList() : selectedBefore);
+    QCOMPARE(m_form->StatusBar1->text(),
+             countsLine(int(kept.size()), yes ? 0 : int(selected.size()), 3));
+    QCOMPARE(m_form->displayedCount, int(kept.size()));
+    QCOMPARE(m_progress->captions,
+             yes ? QStringList{QStringLiteral("Deleting Records....Please Wait"),
+                               QStringLiteral("Rebuilding Indexes...Please Wait")}
+                 : QStringList());
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::delInTheFileScanListDeletesFromTheAddressList()
+{
+    const QStringList queued = {QStringLiteral("/home/user/a.txt + Plus "),
+                                QStringLiteral("/home/user/b.txt - Minus")};
+    m_form->fileScanList->setStringList(queued);
+    fill(Four, {1});
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->ListBox5->setCurrentIndex(m_form->fileScanList->index(0));
+    m_form->ListBox5->setFocus();
+    QTRY_VERIFY(m_form->ListBox5->hasFocus());
+    m_desktop->answerConfirm(true);
+
+    QTest::keyClick(m_form->ListBox5, Qt::Key_Delete);
+
+    QCOMPARE(m_desktop->questions(), QStringList{QStringLiteral("Remove Selected Items")});
+    QCOMPARE(m_form->addressList->entries(), (QStringList{Four[0], Four[2], Four[3]}));
+    QCOMPARE(m_form->fileScanList->stringList(), queued);
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(3, 0, 0));
+}
+
+void TestEdit::copyPutsTheSelectionOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("staleCounts");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("one entry") << "Copy1" << QList<int>{1} << false << "bravo@example.org\r\n";
+    QTest::newRow("several, in list order")
+        << "Copy1" << QList<int>{3, 0} << false << "alpha@example.com\r\ndelta@example.com\r\n";
+    QTest::newRow("every entry") << "Copy1" << QList<int>{0, 1, 2, 3} << false
+                                 << "alpha@example.com\r\nbravo@example.org\r\n"
+                                    "charlie@example.net\r\ndelta@example.com\r\n";
+    // The guard asks the list box, not the counters of the last redraw.
+    QTest::newRow("counters say none selected") << "Copy1" << QList<int>{2} << true << "charlie@example.net\r\n";
+    QTest::newRow("Copy button") << "CopyButton" << QList<int>{0} << false << "alpha@example.com\r\n";
+}
+
+void TestEdit::copyPutsTheSelectionOnTheClipboard()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, staleCounts);
+    QFETCH(QString, clipboard);
+    fill(Four, selected);
+    if (staleCounts)
+        m_form->selectedCount = 0;
+    const QStringList selectedBefore = selectedEntries();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    trigger(command);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(m_desktop->calls(DesktopCall::Kind::Clipboard).size(), 1);
+    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(selectedEntries(), selectedBefore);
+    QCOMPARE(m_progress->captions, (QStringList{QStringLiteral("Copying Selection...Please Wait"),
+                                                QStringLiteral("Passing to Clipboard...Please Wait")}));
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::copyToAClipboardThatFailsLeavesTheWindowUsable()
+{
+    fill(Four, {0, 1});
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    m_desktop->failClipboard();
+
+    m_form->Copy1->trigger();
+
+    QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("Cannot open clipboard.")});
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(leftovers(), QString());
+    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(selectedEntries(), (QStringList{Four[0], Four[1]}));
+
+    // The next command runs as usual.
+    m_form->AllButton->click();
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(4, 4, 0));
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::addAddress_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("listmax");
+    QTest::addColumn<QStringList>("inputs"); // one Add Address each; "" cancels
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("error");
+
+    const QStringList two = {QStringLiteral("alpha@example.com"), QStringLiteral("delta@example.com")};
+    auto with = [&two](const QString &added) {
+        QStringList list = two;
+        list.insert(added.compare(two[0], Qt::CaseInsensitive) < 0   ? 0
+                    : added.compare(two[1], Qt::CaseInsensitive) < 0 ? 1
+                                                                     : 2,
+                    added);
+        return list;
+    };
+    const QStringList nothing;
+
+    QTest::newRow("first entry of an empty list")
+        << QStringList() << "5000" << QStringList{"new@example.com"} << QStringList{"new@example.com"}
+        << nothing << "";
+    QTest::newRow("sorted into place") << two << "5000" << QStringList{"bravo@example.org"}
+                                       << with("bravo@example.org") << nothing << "";
+    QTest::newRow("duplicate in other case: dropped silently")
+        << two << "5000" << QStringList{"ALPHA@Example.COM"} << two << nothing << "";
+    QTest::newRow("exact duplicate") << two << "5000" << QStringList{"delta@example.com"} << two << nothing << "";
+    QTest::newRow("mixed case stored as typed") << two << "5000" << QStringList{"Charlie.Brown@Example.Net"}
+                                                << with("Charlie.Brown@Example.Net") << nothing << "";
+    QTest::newRow("seven characters") << two << "5000" << QStringList{"ab@c.de"} << with("ab@c.de") << nothing
+                                      << "";
+    QTest::newRow("trailing dot kept") << two << "5000" << QStringList{"echo@example.com."}
+                                       << with("echo@example.com.") << nothing << "";
+    QTest::newRow("invalid text") << two << "5000" << QStringList{"not an address"} << two
+                                  << QStringList{Invalid} << "";
+    QTest::newRow("six characters") << two << "5000" << QStringList{"ab@c.d"} << two << QStringList{Invalid}
+                                    << "";
+    QTest::newRow("leading space not trimmed")
+        << two << "5000" << QStringList{" bravo@example.org"} << two << QStringList{Invalid} << "";
+    QTest::newRow("reaching Listmax: no warning")
+        << two << "3" << QStringList{"bravo@example.org"} << with("bravo@example.org") << nothing << "";
+    QTest::newRow("passing Listmax: warned")
+        << two << "2" << QStringList{"bravo@example.org"} << with("bravo@example.org") << QStringList{Truncated}
+        << "";
+    QTest::newRow("longer than Listmax: warned after every non-empty input")
+        << two << "1" << QStringList{"bravo@example.org", "", "ALPHA@example.com", "bad"}
+        << with("bravo@example.org") << QStringList{Truncated, Truncated, Invalid, Truncated} << "";
+    QTest::newRow("Listmax not a number: after the counts are redrawn")
+        << two << "x" << QStringList{"bravo@example.org"} << with("bravo@example.org") << nothing
+        << "'x' is not a valid integer value.";
+}
+
+void TestEdit::addAddress()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, listmax);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, error);
+    fill(entries, entries.isEmpty() ? QList<int>{} : QList<int>{0});
+    m_form->pref->Listmax = listmax;
+    markCountsStale();
+
+    for (const QString &input : inputs) {
+        m_desktop->answerInput(input);
+        m_form->AddaEntry1->trigger();
+    }
+
+    const QList<DesktopCall> asked = m_desktop->calls(DesktopCall::Kind::InputLine);
+    QCOMPARE(asked.size(), inputs.size());
+    for (const DesktopCall &call : asked) {
+        QCOMPARE(call.title, QStringLiteral("Email Address Trawlix"));
+        QCOMPARE(call.text, QStringLiteral("Add to list"));
+    }
+    QCOMPARE(m_form->addressList->entries(), expected);
+    QCOMPARE(m_desktop->messages(), messages);
+    QCOMPARE(m_desktop->errors(), error.isEmpty() ? QStringList() : QStringList{error});
+    // An added entry leaves the selection as it was.
+    const QStringList selected = entries.isEmpty() ? QStringList() : QStringList{entries[0]};
+    QCOMPARE(selectedEntries(), selected);
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(int(expected.size()), int(selected.size()), 3));
+    QCOMPARE(m_progress->captions, QStringList());
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::addAddressAskingAndCancelled()
+{
+    // Cancelled: nothing at all happens, not even a redraw of the counts.
+    fill(Four);
+    m_form->pref->Listmax = QStringLiteral("1");
+    markCountsStale();
+
+    m_form->AddaEntry1->trigger();
+
+    QCOMPARE(m_desktop->calls().size(), 1);
+    QVERIFY(!m_desktop->calls().first().answered);
+    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(m_form->StatusBar1->text(), countsLine(4, 0, 0));
+    QCOMPARE(leftovers(), QString());
+}
+
+QTEST_MAIN(TestEdit)
+#include "tst_edit.moc"

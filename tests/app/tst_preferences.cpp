@@ -1,0 +1,379 @@
+#include "app/tform1.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tform4.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using trawlix::DesktopCall;
+using trawlix::ScriptedDesktop;
+
+namespace {
+
+// The nine settings in the store's order: Autosave, Columns, Openfrom, Saveto, Delimiter,
+// Maximise, Numbers, Textid, Listmax.
+using Nine = QStringList;
+
+std::unique_ptr<TNorvanePrefTrawlixPro> store(const QString &root)
+{
+    auto pref = std::make_unique<TNorvanePrefTrawlixPro>();
+    pref->setRoot(root);
+    pref->Vendor = QStringLiteral("Norvane Software");
+    pref->Program_name = QStringLiteral("Trawlix");
+    return pref;
+}
+
+Nine texts(const TNorvanePrefTrawlixPro &p)
+{
+    return {p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter,
+            p.Maximise, p.Numbers, p.Textid,   p.Listmax};
+}
+
+void writeSettings(const QString &root, const Nine &values)
+{
+    auto pref = store(root);
+    QString *fields[] = {&pref->Autosave, &pref->Columns,  &pref->Openfrom,
+                         &pref->Saveto,   &pref->Delimiter, &pref->Maximise,
+                         &pref->Numbers,  &pref->Textid,    &pref->Listmax};
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = values.at(i);
+    pref->Saveprefs();
+}
+
+Nine readSettings(const QString &root)
+{
+    auto pref = store(root);
+    pref->Loadprefs();
+    return texts(*pref);
+}
+
+// Chooses File > Preferences and lets `act` work on the dialog while it is shown; a dialog
+// that `act` leaves open is cancelled. Returns whether the dialog was shown.
+bool choosePreferences(TForm1 &form, const std::function<void(TForm4 &)> &act)
+{
+    bool shown = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        TForm4 *dialog = form.findChild<TForm4 *>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        shown = true;
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer.start(0);
+    form.Preferences1->trigger();
+    return shown;
+}
+
+// Opens `folder` in a directory list the way the user does: highlight, then Enter.
+void openFolder(DirectoryList *list, const QString &folder)
+{
+    auto *model = qobject_cast<QFileSystemModel *>(list->model());
+    list->setCurrentIndex(model->index(folder));
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+void clickChoice(RadioGroup *group, int index)
+{
+    group->findChildren<QRadioButton *>().at(index)->click();
+}
+
+} // namespace
+
+// File > Preferences through the main window: what Close stores and applies, what Cancel
+// leaves alone, refusals and errors.
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void closeUntouchedNormalises_data();
+    void closeUntouchedNormalises();
+    void closeStoresEveryChange();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void oneColumnAppliesAtOnce();
+    void badStoredTextShowsErrorAndNoDialog_data();
+    void badStoredTextShowsErrorAndNoDialog();
+    void refusedWhileScanning();
+    void helpAfterOpeningAFolder();
+
+private:
+    std::unique_ptr<TForm1> start();
+
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;    // the settings' root
+    std::unique_ptr<QTemporaryDir> m_folders; // start, open and save folders
+    QString m_start;
+    QString m_open;
+    QString m_save;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
+};
+
+void TestPreferences::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestPreferences::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_folders = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid() && m_folders->isValid());
+    // Compared with the working directory, which names no symbolic links.
+    const QDir folders(QFileInfo(m_folders->path()).canonicalFilePath());
+    for (const char *name : {"start", "open/inner", "save/inner"})
+        QVERIFY(folders.mkpath(QLatin1String(name)));
+    m_start = folders.filePath(QStringLiteral("start"));
+    m_open = folders.filePath(QStringLiteral("open"));
+    m_save = folders.filePath(QStringLiteral("save"));
+    QVERIFY(QDir::setCurrent(m_start));
+    m_desktop = std::make_unique<ScriptedDesktop>();
+}
+
+void TestPreferences::cleanup()
+{
+    QDir::setCurrent(m_savedCurrent);
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+std::unique_ptr<TForm1> TestPreferences::start()
+{
+    writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
+    return std::make_unique<TForm1>(*m_desktop, m_root->path());
+}
+
+void TestPreferences::closeUntouchedNormalises_data()
+{
+    QTest::addColumn<Nine>("stored");
+    QTest::addColumn<Nine>("closed");
+    QTest::addColumn<int>("columns");
+
+    // Written while the program runs; start-up would keep such texts as they are, too.
+    QTest::newRow("above the ranges")
+        << Nine{"yes", "9", "open", "save", "7", "1", "Yes", "5", "40000"}
+        << Nine{"", "5", "open", "save", "3", "", "Yes", "2", "5000"} << 5;
+    QTest::newRow("below the ranges")
+        << Nine{"Yes", "0", "open", "save", "-1", "Yes ", "no", "-3", "-40000"}
+        << Nine{"Yes", "1", "open", "save", "-1", "", "", "-1", "100"} << 1;
+    QTest::newRow("already normal")
+        << Nine{"", "2", "save", "open", "1", "Yes", "", "1", "250"}
+        << Nine{"", "2", "save", "open", "1", "Yes", "", "1", "250"} << 2;
+}
+
+void TestPreferences::closeUntouchedNormalises()
+{
+    QFETCH(Nine, stored);
+    QFETCH(Nine, closed);
+    QFETCH(int, columns);
+    auto resolve = [this](Nine values) {
+        for (QString &value : values) {
+            if (value == QLatin1String("open"))
+                value = m_open;
+            else if (value == QLatin1String("save"))
+                value = m_save;
+        }
+        return values;
+    };
+    auto form = start();
+    writeSettings(m_root->path(), resolve(stored));
+
+    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) { dialog.CloseButton->click(); }));
+
+    QCOMPARE(readSettings(m_root->path()), resolve(closed));
+    QCOMPARE(texts(*form->pref), resolve(closed));
+    QCOMPARE(form->autosaveSwitch, closed.at(0) == QLatin1String("Yes"));
+    QCOMPARE(form->numbersSwitch, closed.at(6) == QLatin1String("Yes"));
+    QCOMPARE(form->listbox1->columns(), columns);
+    QVERIFY(m_desktop->calls().isEmpty());
+    // The open folder list was filled last and left the working directory on its folder.
+    QCOMPARE(QDir::currentPath(), resolve(closed).at(2));
+}
+
+void TestPreferences::closeStoresEveryChange()
+{
+    auto form = start();
+    QVERIFY(!form->autosaveSwitch && !form->numbersSwitch);
+    const QString openInner = QDir(m_open).filePath(QStringLiteral("inner"));
+    const QString saveInner = QDir(m_save).filePath(QStringLiteral("inner"));
+
+    QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
+        QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
+        QTest::keyClick(dialog.UpDown2, Qt::Key_Up);
+        clickChoice(dialog.RadioGroup1, 2);
+        clickChoice(dialog.RadioGroup2, 1);
+        dialog.CheckBox1->click();
+        dialog.CheckBox2->click();
+        dialog.CheckBox3->click();
+        openFolder(dialog.dir1, openInner);
+        openFolder(dialog.dir2, saveInner);
+        dialog.CloseButton->click();
+    }));
+
+    const Nine expected = {"Yes", "4", openInner, saveInner, "2", "Yes", "Yes", "1", "4900"};
+    QCOMPARE(readSettings(m_root->path()), expected);
+    QCOMPARE(texts(*form->pref), expected);
+    QVERIFY(form->autosaveSwitch);
+    QVERIFY(form->numbersSwitch);
+    QCOMPARE(form->listbox1->columns(), 4);
+    // Maximise waits for the next start.
+    QVERIFY(!(form->windowState() & Qt::WindowMaximized));
+    QCOMPARE(QDir::currentPath(), saveInner);
+}
+
+void TestPreferences::cancelChangesNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestPreferences::cancelChangesNothing()
+{
+    QFETCH(bool, closeBox);
+    auto form = start();
+    const Nine stored = {"Yes", "2", m_open, m_save, "3", "Yes", "x", "2", "1000"};
+    writeSettings(m_root->path(), stored);
+    form->pref->Loadprefs();
+    form->autosaveSwitch = true;
+    form->numbersSwitch = true;
+    const int columns = form->listbox1->columns();
+
+    QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
+        QTest::keyClick(dialog.UpDown1, Qt::Key_Up);
+        QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
+        clickChoice(dialog.RadioGroup1, 0);
+        clickChoice(dialog.RadioGroup2, 0);
+        dialog.CheckBox1->click();
+        dialog.CheckBox2->click();
+        dialog.CheckBox3->click();
+        openFolder(dialog.dir1, QDir(m_open).filePath(QStringLiteral("inner")));
+        openFolder(dialog.dir2, QDir(m_save).filePath(QStringLiteral("inner")));
+        QCOMPARE(dialog.UpDown2->value(), 1);
+        if (closeBox)
+            dialog.close();
+        else
+            dialog.CancelButton->click();
+    }));
+
+    QCOMPARE(readSettings(m_root->path()), stored);
+    QCOMPARE(texts(*form->pref), stored);
+    QVERIFY(form->autosaveSwitch);
+    QVERIFY(form->numbersSwitch);
+    QCOMPARE(form->listbox1->columns(), columns);
+    QVERIFY(m_desktop->calls().isEmpty());
+}
+
+void TestPreferences::oneColumnAppliesAtOnce()
+{
+    auto form = start();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->listbox1->columns(), 3);
+
+    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
+        QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
+        QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
+        QTest::keyClick(dialog.UpDown2, Qt::Key_Down); // held at 1
+        dialog.CloseButton->click();
+    }));
+
+    QCOMPARE(form->listbox1->columns(), 1);
+    QCOMPARE(readSettings(m_root->path()).at(1), QStringLiteral("1"));
+}
+
+void TestPreferences::badStoredTextShowsErrorAndNoDialog_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("Listmax") << 8 << "5k" << "'5k' is not a valid integer value.";
+    QTest::newRow("Columns") << 1 << "" << "'' is not a valid integer value.";
+    QTest::newRow("Delimiter") << 4 << "1 " << "'1 ' is not a valid integer value.";
+    QTest::newRow("Textid") << 7 << "two" << "'two' is not a valid integer value.";
+    QTest::newRow("Saveto vanished") << 3 << "gone" << "gone";
+    QTest::newRow("Openfrom vanished") << 2 << "gone" << "gone";
+}
+
+void TestPreferences::badStoredTextShowsErrorAndNoDialog()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    auto form = start();
+    if (text == QLatin1String("gone")) {
+        text = QDir(m_open).filePath(QStringLiteral("gone"));
+        error = text;
+    }
+    Nine stored = readSettings(m_root->path());
+    stored[field] = text;
+    writeSettings(m_root->path(), stored);
+
+    QVERIFY(!choosePreferences(*form, [](TForm4 &) {}));
+
+    QCOMPARE(m_desktop->errors().size(), 1);
+    QVERIFY2(m_desktop->errors().at(0).contains(error), qPrintable(m_desktop->errors().at(0)));
+    QCOMPARE(readSettings(m_root->path()), stored);
+    QVERIFY(!form->findChild<TForm4 *>());
+    QVERIFY(form->Panel1->isEnabled());
+}
+
+void TestPreferences::refusedWhileScanning()
+{
+    auto form = start();
+    const Nine before = texts(*form->pref);
+    // A change made behind the program's back: Loadprefs would pick it up.
+    writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "700"});
+    form->busy = true;
+
+    QVERIFY(!choosePreferences(*form, [](TForm4 &) {}));
+
+    QCOMPARE(texts(*form->pref), before);
+    QVERIFY(m_desktop->calls().isEmpty());
+    QVERIFY(form->busy);
+    form->busy = false;
+}
+
+void TestPreferences::helpAfterOpeningAFolder()
+{
+    auto form = start();
+    QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
+        openFolder(dialog.dir1, QDir(m_open).filePath(QStringLiteral("inner")));
+        dialog.Button2->click();
+    }));
+
+    const QList<DesktopCall> help = m_desktop->calls(DesktopCall::Kind::Help);
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.at(0).text, QStringLiteral("Trawlix.hlp"));
+    QCOMPARE(help.at(0).topic, 1);
+    QCOMPARE(help.at(0).folder, m_start);
+}
+
+QTEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
