@@ -1,0 +1,317 @@
+#include "app/statusline.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "app/tgauge.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxtabs.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The progress window and its gauge, the busy look of the main window, the status lines.
+class TestProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void gaugeRules_data();
+    void gaugeRules();
+    void gaugePaintsOnlyWhenThePercentageChanges();
+    void gaugeShowsItsPercentage();
+
+    void progressWindowAsBuilt();
+    void closingTheProgressWindowOnlyHidesIt();
+    void startproAndEndproAreNotCounted();
+    void updateformSetsMaximumBeforePosition();
+    void updateformAndFixupPaintAtOnce();
+    void displaystatusCountsAndResetsTheCaption();
+
+private:
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<trawlix::ScriptedDesktop> m_desktop;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestProgress::initTestCase()
+{
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestProgress::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_root->path()));
+    m_desktop = std::make_unique<trawlix::ScriptedDesktop>();
+    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+}
+
+void TestProgress::cleanup()
+{
+    m_form.reset();
+    QDir::setCurrent(m_savedCurrent);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+void TestProgress::gaugeRules_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("laterMaximum"); // -1: left alone
+    QTest::addColumn<int>("expectedPosition");
+    QTest::addColumn<int>("expectedPercent");
+
+    const int big = std::numeric_limits<int>::max();
+    QTest::newRow("start") << 100 << 0 << -1 << 0 << 0;
+    QTest::newRow("half") << 200 << 100 << -1 << 100 << 50;
+    QTest::newRow("truncated, not rounded") << 3 << 2 << -1 << 2 << 66;
+    QTest::newRow("one short of the end") << 1000 << 999 << -1 << 999 << 99;
+    QTest::newRow("the end") << 7 << 7 << -1 << 7 << 100;
+    QTest::newRow("maximum 0 (an empty file)") << 0 << 0 << -1 << 0 << 0;
+    QTest::newRow("position past maximum 0") << 0 << 5 << -1 << 0 << 0;
+    QTest::newRow("past the end is clamped") << 100 << 150 << -1 << 100 << 100;
+    QTest::newRow("negative is clamped") << 100 << -5 << -1 << 0 << 0;
+    QTest::newRow("lowered maximum lowers the position") << 100 << 80 << 50 << 50 << 100;
+    QTest::newRow("raised maximum keeps the position") << 100 << 80 << 200 << 80 << 40;
+    QTest::newRow("maximum 0 afterwards") << 100 << 80 << 0 << 0 << 0;
+    QTest::newRow("no overflow near the top") << big << big - 1 << -1 << big - 1 << 99;
+    QTest::newRow("no overflow in the middle") << 2000000000 << 1000000000 << -1 << 1000000000 << 50;
+    QTest::newRow("a file over 21 MB") << 30000000 << 22000000 << -1 << 22000000 << 73;
+}
+
+void TestProgress::gaugeRules()
+{
+    QFETCH(int, maximum);
+    QFETCH(int, position);
+    QFETCH(int, laterMaximum);
+    QFETCH(int, expectedPosition);
+    QFETCH(int, expectedPercent);
+
+    TGauge gauge;
+    QCOMPARE(gauge.maximum(), 100);
+    QCOMPARE(gauge.position(), 0);
+    gauge.setMaximum(maximum);
+    gauge.setPosition(position);
+    if (laterMaximum >= 0)
+        gauge.setMaximum(laterMaximum);
+    QCOMPARE(gauge.position(), expectedPosition);
+    QCOMPARE(gauge.percentDone(), expectedPercent);
+}
+
+void TestProgress::gaugePaintsOnlyWhenThePercentageChanges()
+{
+    TForm2 *form2 = m_form->Form2;
+    form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form2));
+    TGauge *gauge = form2->Gauge1;
+    gauge->setMaximum(1000000);
+    gauge->setPosition(0);
+    QCoreApplication::processEvents();
+
+    PaintCounter paints(gauge);
+    for (int position = 0; position <= 1000000; ++position)
+        gauge->setPosition(position);
+    // Each change of the percentage is drawn at once, without the event loop.
+    QCOMPARE(gauge->percentDone(), 100);
+    QVERIFY2(paints.count >= 100 && paints.count <= 101, qPrintable(QString::number(paints.count)));
+
+    // Stepping on past the end changes nothing that shows.
+    for (int position = 1000000; position <= 1100000; ++position)
+        gauge->setPosition(position);
+    QVERIFY(paints.count <= 101);
+    form2->hide();
+}
+
+void TestProgress::gaugeShowsItsPercentage()
+{
+    TGauge gauge;
+    gauge.resize(246, 13);
+    gauge.setMaximum(4);
+    gauge.setPosition(1);
+    const QImage quarter = gauge.grab().toImage();
+    gauge.setPosition(3);
+    const QImage threeQuarters = gauge.grab().toImage();
+    // The navy bar covers about the part done.
+    auto barWidth = [](const QImage &image) {
+        int width = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, 1) == QColor(0, 0, 0x80))
+                ++width;
+        }
+        return width;
+    };
+    QVERIFY(qAbs(barWidth(quarter) - 61) <= 2);
+    QVERIFY(qAbs(barWidth(threeQuarters) - 183) <= 2);
+}
+
+void TestProgress::progressWindowAsBuilt()
+{
+    TForm2 *form2 = m_form->Form2;
+    QVERIFY(!form2->isVisible());
+    QCOMPARE(form2->windowTitle(), QStringLiteral("Email Address Trawlix"));
+    QCOMPARE(form2->size(), QSize(262, 43));
+    QCOMPARE(form2->minimumSize(), form2->maximumSize());
+    QVERIFY(form2->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form2->isWindow());
+    QVERIFY(!form2->isModal());
+    QCOMPARE(form2->Label1->pos(), QPoint(9, 10));
+    QCOMPARE(form2->Gauge1->geometry(), QRect(8, 25, 246, 13));
+    QCOMPARE(form2->Gauge1->maximum(), 100);
+    QCOMPARE(form2->Gauge1->position(), 0);
+}
+
+void TestProgress::closingTheProgressWindowOnlyHidesIt()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    TForm2 *form2 = m_form->Form2;
+    form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form2));
+    QVERIFY(form2->close());
+    QVERIFY(!form2->isVisible());
+    QVERIFY(m_form->isVisible());
+
+    // Later calls keep setting the hidden window.
+    m_form->updateform(true, 10, 0, QStringLiteral("Deleting Records....Please Wait"));
+    QCOMPARE(form2->Label1->text(), QStringLiteral("Deleting Records....Please Wait"));
+    QCOMPARE(m_form->Form2, form2);
+    QVERIFY(!form2->isVisible());
+}
+
+void TestProgress::startproAndEndproAreNotCounted()
+{
+    // endpro without startpro: the panel stays enabled and no cursor is left behind.
+    m_form->endpro();
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    m_form->startpro();
+    QVERIFY(!m_form->Panel1->isEnabled());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    m_form->startpro();
+    m_form->endpro();
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    m_form->endpro();
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestProgress::updateformSetsMaximumBeforePosition()
+{
+    TForm2 *form2 = m_form->Form2;
+    form2->Gauge1->setMaximum(2);
+    form2->Gauge1->setPosition(2);
+
+    // Were the position set first, it would be clamped to the old maximum of 2.
+    m_form->updateform(true, 100, 50, QStringLiteral("Scanning File....Please Wait"));
+    QCOMPARE(form2->Gauge1->maximum(), 100);
+    QCOMPARE(form2->Gauge1->position(), 50);
+    QVERIFY(form2->Gauge1->isVisibleTo(form2));
+    QCOMPARE(form2->Label1->text(), QStringLiteral("Scanning File....Please Wait"));
+    // The label is sized to its text.
+    QVERIFY(form2->Label1->width()
+            >= form2->Label1->fontMetrics().horizontalAdvance(form2->Label1->text()));
+
+    m_form->updateform(false, 0, 0, QStringLiteral("Rebuilding List Indexes....Please Wait"));
+    QVERIFY(!form2->Gauge1->isVisibleTo(form2));
+    QCOMPARE(form2->Gauge1->maximum(), 0);
+    QCOMPARE(form2->Gauge1->percentDone(), 0);
+    QCOMPARE(form2->Label1->text(), QStringLiteral("Rebuilding List Indexes....Please Wait"));
+    QVERIFY(!form2->isVisible()); // updateform neither shows nor hides the window
+}
+
+void TestProgress::updateformAndFixupPaintAtOnce()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    TForm2 *form2 = m_form->Form2;
+    form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form2));
+    QCoreApplication::processEvents();
+
+    // No event is processed in between: the paints happen inside the calls.
+    PaintCounter label(form2->Label1);
+    m_form->updateform(false, 0, 0, QStringLiteral("Copying Selection...Please Wait"));
+    QVERIFY(label.count >= 1);
+
+    // (A list's viewport is painted by its scroll area directly, unseen by event filters.)
+    PaintCounter counts(m_form->StatusBar1);
+    PaintCounter addresses(m_form->listbox1);
+    PaintCounter panel(m_form->Panel1);
+    m_form->fixup();
+    QVERIFY(counts.count >= 1);
+    QVERIFY(addresses.count >= 1);
+    QVERIFY(panel.count >= 1);
+
+    PaintCounter progress(form2);
+    form2->fixup();
+    QVERIFY(progress.count >= 1);
+    form2->hide();
+}
+
+void TestProgress::displaystatusCountsAndResetsTheCaption()
+{
+    m_form->addressList->setEntries({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
+    m_form->listbox1->setSelectionFlags({false, true});
+    m_form->filesSaved = 7;
+    m_form->StatusBar2->setText(QStringLiteral("Scanning File : /tmp/x.txt"));
+
+    m_form->Displaystatus();
+
+    QCOMPARE(m_form->StatusBar1->text(),
+             QStringLiteral("Addresses displayed: 2   Selected: 1   Files Saved:  7"));
+    QCOMPARE(m_form->StatusBar2->text(), QStringLiteral("File Scan List"));
+    QCOMPARE(m_form->displayedCount, 2);
+    QCOMPARE(m_form->selectedCount, 1);
+
+    // Plain numbers, never grouped into thousands.
+    QStringList many;
+    for (int i = 0; i < 1520; ++i)
+        many << QStringLiteral("user%1@example.com").arg(i, 4, 10, QLatin1Char('0'));
+    m_form->addressList->setEntries(many);
+    m_form->filesSaved = 0;
+    m_form->Displaystatus();
+    QCOMPARE(m_form->StatusBar1->text(),
+             QStringLiteral("Addresses displayed: 1520   Selected: 0   Files Saved:  0"));
+}
+
+QTEST_MAIN(TestProgress)
+#include "tst_progress.moc"
