@@ -34,9 +34,15 @@ public:
     // <root>/<Vendor>/<Program_name>.ini
     QString filePath() const;
 
-    // Both do nothing while Vendor or Program_name is empty. A damaged file never stops
-    // them: a value that cannot be made out of it reads as empty text, and Saveprefs writes
-    // a clean file again.
+    // Both do nothing while Vendor or Program_name is empty, and create the Vendor folder
+    // when it is missing ("Failed to create key <Vendor>").
+    // Loadprefs: an absent or unreadable file and an absent value read as empty text; text ends
+    // at its first NUL; a value of another type raises "Invalid data type for '<name>'" with
+    // the values before it already replaced.
+    // Saveprefs: writes the nine values in order ("Failed to set data for '<name>'" with the
+    // values before it written and no reload), then reloads them with Loadprefs.
+    // A damaged file never stops them: what QSettings can no longer make out of it reads as
+    // empty text, and Saveprefs writes a sound file again that holds only the nine values.
     void Loadprefs();
     void Saveprefs();
 
