@@ -88,6 +88,29 @@ std::size_t AddressOrder::plainHash(QStringView text) const
     return std::size_t(h);
 }
 
+bool AddressOrder::plainKeys(QStringView text, std::size_t *hash, std::uint64_t *prefixKey) const
+{
+    if (!m_weights)
+        return false;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    std::uint64_t key = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint8_t w = weightOf(text[i].unicode());
+        if (w == 0)
+            return false;
+        h = (h ^ w) * 0x100000001b3ull;
+        if (i < 8)
+            key |= std::uint64_t(w) << (56 - 8 * i);
+    }
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    *hash = std::size_t(h);
+    *prefixKey = key;
+    return true;
+}
+
 std::uint64_t AddressOrder::plainPrefixKey(QStringView text) const
 {
     std::uint64_t key = 0;

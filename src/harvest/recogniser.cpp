@@ -36,6 +36,8 @@ void Recogniser::getnumbers(bool numbersSwitch)
     for (int byte = 0; byte < 256; ++byte)
         m_member[std::size_t(byte)] = trawlix::isMember(set, std::uint8_t(byte));
     m_pending.clear();
+    m_kept.clear();
+    m_keptFor = nullptr;
 }
 
 void Recogniser::discardPending()
@@ -95,23 +97,28 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
     m_pending.assign(data + start, size - start);
 }
 
-void Recogniser::endToken(const char *token, std::size_t length, WorkingList &batch) const
+void Recogniser::endToken(const char *token, std::size_t length, WorkingList &batch)
 {
     // Lower-casing changes neither the length, nor the dots, nor what lies above "9",
     // so the test runs on the raw bytes and only a kept token is converted.
     while (length > 0 && token[length - 1] == '.')
         --length;
-    if (length < kShortestFound || !checkBytes(token, length))
+    if (length < kShortestFound)
         return;
-    QString address(qsizetype(length), Qt::Uninitialized);
-    QChar *out = address.data();
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = token[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        out[i] = QLatin1Char(c);
+    if (m_keptFor != &batch) {
+        m_kept.clear();
+        m_keptFor = &batch;
     }
-    batch.add(address);
+    if (m_kept.contains(token, length) || !checkBytes(token, length))
+        return;
+    m_kept.insert(token, length);
+    m_address.resize(qsizetype(length));
+    char16_t *out = reinterpret_cast<char16_t *>(m_address.data());
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = token[i];
+        out[i] = char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    batch.add(m_address);
 }
 
 QString removedots(QString text)

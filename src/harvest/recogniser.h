@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harvest/charset.h"
+#include "harvest/keptcache.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -29,7 +30,9 @@ inline WorkingList &batchFor(FileMode mode, WorkingList &adding, WorkingList &re
 //
 // Only a token holding an "@" can pass, so feed() jumps from "@" to "@" (memchr) and
 // grows each token from there both ways, instead of classifying every byte; the result is
-// the same as taking the bytes one at a time.
+// the same as taking the bytes one at a time. A token already kept during the file is
+// recognised by a small cache and not converted again, so within one file the batch
+// must only grow (as it does in a scan).
 class Recogniser
 {
 public:
@@ -47,11 +50,14 @@ public:
 
 private:
     bool isMember(char byte) const { return m_member[static_cast<unsigned char>(byte)]; }
-    void endToken(const char *token, std::size_t length, WorkingList &batch) const;
+    void endToken(const char *token, std::size_t length, WorkingList &batch);
 
     std::array<bool, 256> m_member{};
     // Member bytes of the token that ran up to the end of the last block.
     std::string m_pending;
+    KeptCache m_kept;
+    const WorkingList *m_keptFor = nullptr; // the batch m_kept describes
+    QString m_address; // reused for each kept token
 };
 
 // The text without its trailing "." characters.

@@ -27,28 +27,27 @@ WorkingList WorkingList::fromSortedUnique(const AddressOrder &order, QStringList
 void WorkingList::add(const QString &entry)
 {
     Pending pending;
-    pending.text = entry;
-    pending.plain = m_order->isPlain(entry);
-    if (pending.plain) {
-        pending.prefixKey = m_order->plainPrefixKey(entry);
-        pending.hash = std::uint32_t(m_order->plainHash(entry));
-    } else {
+    std::size_t hash = 0;
+    pending.plain = m_order->plainKeys(entry, &hash, &pending.prefixKey);
+    if (!pending.plain) {
         pending.prefixKey = 0;
-        pending.hash = std::uint32_t(qHash(entry)) | 1u; // odd: rarely meets a plain hash
+        hash = qHash(entry);
     }
+    pending.hash = std::uint32_t(hash);
 
     if ((m_pending.size() + 1) * 2 > m_slots.size())
         growSlots();
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = pending.hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t held = m_slots[slot];
+        const std::uint64_t held = m_slots[slot];
         if (held == 0) {
+            pending.text = entry;
+            m_slots[slot] = (std::uint64_t(pending.hash) << 32) | (m_pending.size() + 1);
             m_pending.push_back(std::move(pending));
-            m_slots[slot] = std::uint32_t(m_pending.size());
             return;
         }
-        const Pending &other = m_pending[held - 1];
-        if (other.hash == pending.hash && sameKey(other, pending))
+        if (std::uint32_t(held >> 32) == pending.hash
+            && sameKey(m_pending[std::uint32_t(held) - 1], pending, entry))
             return; // the first one stays
     }
 }
@@ -62,17 +61,18 @@ void WorkingList::growSlots() const
         std::size_t slot = m_pending[i].hash & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = std::uint32_t(i + 1);
+        m_slots[slot] = (std::uint64_t(m_pending[i].hash) << 32) | (i + 1);
     }
 }
 
-bool WorkingList::sameKey(const Pending &a, const Pending &b) const
+bool WorkingList::sameKey(const Pending &held, const Pending &key, const QString &text) const
 {
-    if (a.plain != b.plain)
+    if (held.plain != key.plain)
         return false;
+    if (held.text == text)
+        return true;
     // Plain strings hash by weights, so "Ab" and "aB" meet here; the others only exactly.
-    return a.plain ? a.prefixKey == b.prefixKey && m_order->comparePlain(a.text, b.text) == 0
-                   : a.text == b.text;
+    return held.plain && held.prefixKey == key.prefixKey && m_order->comparePlain(held.text, text) == 0;
 }
 
 int WorkingList::comparePending(const Pending &a, const Pending &b) const

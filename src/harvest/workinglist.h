@@ -65,7 +65,7 @@ private:
     };
 
     void settle() const;
-    bool sameKey(const Pending &a, const Pending &b) const;
+    bool sameKey(const Pending &held, const Pending &key, const QString &text) const;
     int comparePending(const Pending &a, const Pending &b) const;
     void growSlots() const;
     // Index in m_sorted of the first entry not less than `entry`, searching from `from`.
@@ -76,8 +76,9 @@ private:
     mutable QStringList m_sorted;
     // Entries added since the last settling, in the order they came, no two alike by key.
     mutable std::vector<Pending> m_pending;
-    // Open-addressing hash over m_pending: index + 1, or 0 for a free slot.
-    mutable std::vector<std::uint32_t> m_slots;
+    // Open-addressing hash over m_pending: the entry's hash in the upper half, its index + 1
+    // in the lower half; 0 for a free slot.
+    mutable std::vector<std::uint64_t> m_slots;
 };
 
 } // namespace trawlix

@@ -83,6 +83,7 @@ private slots:
     void utf16YieldsNothing();
     void veryLongTokens();
     void removingFileFeedsOnlyTheRemovingBatch();
+    void repeatedAndManyDistinctAddresses();
     void pendingTokenEndsWithItsFile();
     void matchesPlainRuleOnRandomBytes();
     void checkstring_data();
@@ -288,6 +289,38 @@ void TestRecogniser::removingFileFeedsOnlyTheRemovingBatch()
     QCOMPARE(removing.entries(),
              (QStringList{"first@example.zz", "second@example.zz", "third@example.zz"}));
     QCOMPARE(&batchFor(FileMode::Adding, adding, removing), &adding);
+}
+
+void TestRecogniser::repeatedAndManyDistinctAddresses()
+{
+    // Addresses met again are recognised without a second look; more distinct ones than
+    // that memory holds must all still arrive, in every spelling the file uses.
+    QByteArray bytes;
+    const int distinct = 150000;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < distinct; ++i) {
+            QByteArray local = QByteArray::number(i, 26);
+            for (char &c : local)
+                c = c <= '9' ? char('a' + c - '0') : char(c + 10);
+            bytes += (round == 0 ? "mail " + local + "@example.zz, " : "MAIL " + local.toUpper() + "@EXAMPLE.zz; ");
+        }
+    }
+    const QStringList found = harvest(bytes, false, 4096);
+    QCOMPARE(found.size(), distinct);
+    QCOMPARE(found.first(), QStringLiteral("a@example.zz"));
+    for (const QString &address : found)
+        QVERIFY(address == address.toLower());
+
+    const AddressOrder order;
+    WorkingList first(order);
+    WorkingList second(order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    recogniser.feed("one@example.zz two@example.zz ", first);
+    recogniser.getnumbers(false);
+    recogniser.feed("one@example.zz ", second);
+    recogniser.endOfFile(second);
+    QCOMPARE(second.entries(), QStringList{"one@example.zz"});
 }
 
 void TestRecogniser::pendingTokenEndsWithItsFile()

@@ -1,0 +1,63 @@
+// Harvests a file of many distinct addresses (see gen_addresses) into a working list and
+// merges it into an empty master list, as a scan's first file does, and in the same run
+// times `sort -f -u FILE` in the same locale; reports the ratio.
+//
+//   bench_workinglist FILE [--runs N]
+#include "benchutil.h"
+
+#include "harvest/addressorder.h"
+#include "harvest/queuedfile.h"
+#include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace trawlix;
+
+int main(int argc, char **argv)
+{
+    QString path;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
+            runs = std::max(1, atoi(argv[++i]));
+        else
+            path = QString::fromLocal8Bit(argv[i]);
+    }
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        std::fprintf(stderr, "usage: %s FILE [--runs N]\n", argv[0]);
+        return 2;
+    }
+    const AddressOrder order;
+    std::printf("file %s; locale %s (fast path %s); %d runs, median\n", qPrintable(path),
+                qPrintable(QLocale().name()), order.hasPlainOrder() ? "on" : "off", runs);
+    const QString sort = QStringLiteral("sort -f -u %1 > /dev/null").arg(bench::quoted(path));
+
+    Recogniser recogniser;
+    const long baseline = bench::statusKiB("VmRSS");
+    bench::resetPeakRss();
+    qsizetype held = 0;
+    std::vector<double> sortTimes;
+    std::vector<double> listTimes;
+    std::vector<double> readTimes;
+    for (int run = 0; run < runs; ++run) {
+        sortTimes.push_back(bench::seconds([&] { bench::shell(sort); }));
+        WorkingList master(order);
+        WorkingList batch(order);
+        listTimes.push_back(bench::seconds([&] {
+            recogniser.getnumbers(false);
+            readTimes.push_back(bench::seconds([&] {
+                readQueuedFile(path, OpenAccess::ReadWrite, recogniser, batch, {});
+            }));
+            master.addAll(batch);
+            held = master.size();
+        }));
+    }
+    const double sortTime = bench::median(sortTimes);
+    const double listTime = bench::median(listTimes);
+    std::printf("sort -f -u %.2f s; core %.2f s (reading into the batch %.2f s) for %lld addresses; core/sort %.2f\n",
+                sortTime, listTime, bench::median(readTimes), (long long)held, listTime / sortTime);
+    std::printf("peak resident memory over baseline: %ld MiB\n", (bench::statusKiB("VmHWM") - baseline) / 1024);
+    return 0;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// Small helpers shared by the benchmarks: timing, external baselines, memory readings.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace bench {
+
+inline double seconds(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time (user + system) used so far by this process, or by its finished children.
+inline double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall and processor time of one piece of work; `who` is RUSAGE_SELF or RUSAGE_CHILDREN.
+struct Timing
+{
+    double wall;
+    double cpu;
+};
+
+inline Timing timed(int who, const std::function<void()> &work)
+{
+    const double cpuBefore = cpuSeconds(who);
+    const double wall = seconds(work);
+    return {wall, cpuSeconds(who) - cpuBefore};
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs a shell command, failing the benchmark if it fails.
+inline void shell(const QString &command)
+{
+    if (std::system(command.toLocal8Bit().constData()) != 0) {
+        std::fprintf(stderr, "command failed: %s\n", qPrintable(command));
+        std::exit(1);
+    }
+}
+
+inline QString quoted(const QString &path)
+{
+    QString text = path;
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
+// A value in kB from /proc/self/status, such as "VmRSS" or "VmHWM".
+inline long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Sets the peak resident size back to the current one, so VmHWM measures what follows.
+inline bool resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace bench
