@@ -210,7 +210,13 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
 
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        try {
+            Button2Click();
+        } catch (const trawlix::TrawlixError &error) {
+            reportError(error.text());
+        }
+    });
     connect(RadioGroup1, &RadioGroup::clicked, this, &TForm4::RadioGroup1Click);
     connect(RadioGroup2, &RadioGroup::clicked, this, &TForm4::RadioGroup1Click);
     connect(dir1, &DirectoryList::openFailed, this, &TForm4::reportError);
