@@ -24,13 +24,6 @@ constexpr QStringView linkStart = u"<a href=\"mailto:";
 constexpr QStringView linkMiddle = u"\">";
 constexpr QStringView linkEnd = u"</a><br>";
 
-// The one place where text becomes file bytes; `out` needs room for maxFileTextSize().
-char *appendFileText(char *out, QStringView text)
-{
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    return utf8.appendToBuffer(out, text);
-}
-
 qsizetype maxFileTextSize(qsizetype utf16Size)
 {
     return QStringEncoder(QStringEncoder::Utf8).requiredSpace(utf16Size);
@@ -82,10 +75,11 @@ public:
     {
     }
 
+    // The one place where text becomes file bytes.
     void append(QStringView text)
     {
         makeRoom(maxFileTextSize(text.size()));
-        m_out = appendFileText(m_out, text);
+        m_out = m_utf8.appendToBuffer(m_out, text);
     }
 
     void append(const QByteArray &bytes)
@@ -110,6 +104,7 @@ private:
         }
     }
 
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     QByteArray m_bytes;
     char *m_out;
 };
