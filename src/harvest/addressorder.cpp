@@ -88,26 +88,26 @@ std::size_t AddressOrder::plainHash(QStringView text) const
     return std::size_t(h);
 }
 
-bool AddressOrder::plainKeys(QStringView text, std::size_t *hash, std::uint64_t *prefixKey) const
+bool AddressOrder::plainKeys(QStringView text, std::size_t *hash, PlainKeys *keys) const
 {
     if (!m_weights)
         return false;
     std::uint64_t h = 0xcbf29ce484222325ull;
-    std::uint64_t key = 0;
+    PlainKeys packed = {0, 0, 0};
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const std::uint8_t w = weightOf(text[i].unicode());
         if (w == 0)
             return false;
         h = (h ^ w) * 0x100000001b3ull;
-        if (i < 8)
-            key |= std::uint64_t(w) << (56 - 8 * i);
+        if (i < 24)
+            packed[std::size_t(i / 8)] |= std::uint64_t(w) << (56 - 8 * (i % 8));
     }
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;
     *hash = std::size_t(h);
-    *prefixKey = key;
+    *keys = packed;
     return true;
 }
 

@@ -44,9 +44,11 @@ public:
     // The first eight weights, most significant first, padded with 0: two plain strings
     // whose keys differ compare like their keys.
     std::uint64_t plainPrefixKey(QStringView text) const;
-    // isPlain, plainHash and plainPrefixKey in one pass; false (and nothing set) when the
-    // text is not plain.
-    bool plainKeys(QStringView text, std::size_t *hash, std::uint64_t *prefixKey) const;
+    // The first 24 weights packed like plainPrefixKey, eight to a word.
+    using PlainKeys = std::array<std::uint64_t, 3>;
+    // isPlain, plainHash and PlainKeys in one pass; false (and nothing set) when the text
+    // is not plain.
+    bool plainKeys(QStringView text, std::size_t *hash, PlainKeys *keys) const;
 
 private:
     // Weight of each ASCII code unit; 0 for a character outside the fast path.

@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <numeric>
 
 namespace trawlix {
 
@@ -28,12 +27,13 @@ void WorkingList::add(const QString &entry)
 {
     Pending pending;
     std::size_t hash = 0;
-    pending.plain = m_order->plainKeys(entry, &hash, &pending.prefixKey);
+    pending.plain = m_order->plainKeys(entry, &hash, &pending.keys);
     if (!pending.plain) {
-        pending.prefixKey = 0;
+        pending.keys = {0, 0, 0};
         hash = qHash(entry);
     }
     pending.hash = std::uint32_t(hash);
+    pending.arrival = std::uint32_t(m_pending.size());
 
     if ((m_pending.size() + 1) * 2 > m_slots.size())
         growSlots();
@@ -72,14 +72,18 @@ bool WorkingList::sameKey(const Pending &held, const Pending &key, const QString
     if (held.text == text)
         return true;
     // Plain strings hash by weights, so "Ab" and "aB" meet here; the others only exactly.
-    return held.plain && held.prefixKey == key.prefixKey && m_order->comparePlain(held.text, text) == 0;
+    return held.plain && held.keys == key.keys && m_order->comparePlain(held.text, text) == 0;
 }
 
 int WorkingList::comparePending(const Pending &a, const Pending &b) const
 {
     if (a.plain && b.plain) {
-        if (a.prefixKey != b.prefixKey)
-            return a.prefixKey < b.prefixKey ? -1 : 1;
+        for (std::size_t i = 0; i < a.keys.size(); ++i) {
+            if (a.keys[i] != b.keys[i])
+                return a.keys[i] < b.keys[i] ? -1 : 1;
+        }
+        if (a.text.size() <= 24 && b.text.size() <= 24)
+            return 0; // all weights seen, and the zero padding tells the lengths apart
         return m_order->comparePlain(a.text, b.text);
     }
     return m_order->compare(a.text, b.text);
@@ -108,20 +112,18 @@ void WorkingList::settle() const
         return;
 
     // Sort the newcomers once; equal ones keep the order they came in, so the first wins.
-    std::vector<std::uint32_t> order(m_pending.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const int c = comparePending(m_pending[a], m_pending[b]);
-        return c != 0 ? c < 0 : a < b;
+    m_slots.clear();
+    std::sort(m_pending.begin(), m_pending.end(), [this](const Pending &a, const Pending &b) {
+        const int c = comparePending(a, b);
+        return c != 0 ? c < 0 : a.arrival < b.arrival;
     });
 
     // One merge into the settled part, whose entries came before any newcomer.
     QStringList merged;
-    merged.reserve(m_sorted.size() + qsizetype(order.size()));
+    merged.reserve(m_sorted.size() + qsizetype(m_pending.size()));
     qsizetype next = 0;
     const Pending *last = nullptr;
-    for (std::uint32_t index : order) {
-        Pending &pending = m_pending[index];
+    for (Pending &pending : m_pending) {
         if (last && comparePending(*last, pending) == 0)
             continue;
         last = &pending;

@@ -56,11 +56,14 @@ public:
     void clear();
 
 private:
+    // An entry waiting to be merged. Sorting these records themselves, with the first
+    // weights inline, keeps the sort out of the strings' scattered memory.
     struct Pending
     {
         QString text;
-        std::uint64_t prefixKey; // AddressOrder::plainPrefixKey when plain
+        AddressOrder::PlainKeys keys; // when plain
         std::uint32_t hash;
+        std::uint32_t arrival; // equal entries keep the first
         bool plain;
     };
 

@@ -57,7 +57,9 @@ QString randomEntry(std::mt19937 &random)
     const auto pick = [&random](qsizetype bound) {
         return std::uniform_int_distribution<qsizetype>(0, bound - 1)(random);
     };
-    QString entry = locals.at(pick(locals.size()));
+    // A long shared start makes entries differ only beyond the first 24 characters.
+    QString entry = pick(6) == 0 ? QStringLiteral("a.very.long.shared.start.") : QString();
+    entry += locals.at(pick(locals.size()));
     if (pick(3))
         entry += locals.at(pick(locals.size())).toLower();
     if (pick(8))
