@@ -367,6 +367,8 @@ void TForm1::FormClose(QCloseEvent *event)
     if (busy)
         return;
     if (m_desktop.confirm(this, QStringLiteral("Exit Now?"))) {
+        // A further close on the way out must not ask again.
+        m_exitConfirmed = true;
         event->accept();
         QCoreApplication::quit();
     }

@@ -39,6 +39,8 @@ private slots:
     void closingAsksAndEnds_data();
     void closingAsksAndEnds();
     void exitAndCloseAreRefusedWhileBusy();
+    void confirmedExitEndsTheEventLoop_data();
+    void confirmedExitEndsTheEventLoop();
 
     void helpOpensTheContentsInTheStartDirectory();
     void aboutBoxShowsTitleAndVersion();
@@ -136,6 +138,34 @@ void TestCommands::exitAndCloseAreRefusedWhileBusy()
     m_desktop->answerConfirm(false);
     QVERIFY(!m_form->close());
     QCOMPARE(m_desktop->questions(), QStringList{QStringLiteral("Exit Now?")});
+}
+
+void TestCommands::confirmedExitEndsTheEventLoop_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("File > Exit") << true;
+    QTest::newRow("closing the window") << false;
+}
+
+void TestCommands::confirmedExitEndsTheEventLoop()
+{
+    QFETCH(bool, byMenu);
+    m_desktop->answerConfirm(true);
+    QTimer::singleShot(0, m_form.get(), [this, byMenu] {
+        if (byMenu)
+            m_form->Exit1->trigger();
+        else
+            m_form->close();
+    });
+    // Should the program not end, the loop is ended with an error code instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(m_desktop->questions().size(), 1);
+    QVERIFY(!m_form->isVisible());
 }
 
 void TestCommands::helpOpensTheContentsInTheStartDirectory()
