@@ -2,6 +2,7 @@
 #include "app/helpviewer.h"
 #include "app/realdesktop.h"
 #include "common/trawlixerror.h"
+#include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
 
 #include "testpaths.h"
@@ -43,6 +44,7 @@ private slots:
     void helpWindowOpensOnTheTopicAndIsReused();
 
     void clipboardTakesTheText();
+    void scriptedDesktopAnswersInOrderAndCancelsTheRest();
 
 private:
     QString m_savedCurrent;
@@ -181,6 +183,49 @@ void TestDesktop::clipboardTakesTheText()
     const QString text = QStringLiteral("a@example.com\r\nb@example.com\r\n");
     desktop.setClipboardText(text);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+// The scripted desktop is what every GUI test answers through: it must answer in order,
+// cancel what nobody answered, and fail the clipboard only when told to.
+void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
+{
+    trawlix::ScriptedDesktop desktop;
+    desktop.answerConfirm(true);
+    desktop.answerConfirm(false);
+    desktop.answerSaveFile(QStringLiteral("/tmp/list.txt"));
+    desktop.answerInput(QString(300, QLatin1Char('a')));
+    QVERIFY(!desktop.allAnswersUsed());
+
+    QVERIFY(desktop.confirm(nullptr, QStringLiteral("first")));
+    QVERIFY(!desktop.confirm(nullptr, QStringLiteral("second")));
+    QVERIFY(!desktop.confirm(nullptr, QStringLiteral("unanswered")));
+    trawlix::FileDialogSetup setup;
+    setup.title = QStringLiteral("Save as Delimited Text Document?");
+    setup.initialDir = QStringLiteral("/tmp");
+    setup.filter = QStringLiteral("text (*.txt)|*.txt");
+    setup.defaultExt = QStringLiteral(".txt");
+    QCOMPARE(desktop.saveFile(nullptr, setup), QStringLiteral("/tmp/list.txt"));
+    QCOMPARE(desktop.saveFile(nullptr, setup), QString());
+    QCOMPARE(desktop.openFiles(nullptr, setup), QStringList());
+    QCOMPARE(desktop.inputLine(nullptr, QStringLiteral("Email Address Trawlix"), QStringLiteral("Add to list")).size(), 255);
+    desktop.error(nullptr, QStringLiteral("Cannot open clipboard."));
+    QVERIFY(desktop.allAnswersUsed());
+
+    QCOMPARE(desktop.questions(), (QStringList{"first", "second", "unanswered"}));
+    QCOMPARE(desktop.errors(), QStringList{QStringLiteral("Cannot open clipboard.")});
+    const QList<trawlix::DesktopCall> saves = desktop.calls(trawlix::DesktopCall::Kind::SaveFile);
+    QCOMPARE(saves.size(), 2);
+    QCOMPARE(saves[0].title, setup.title);
+    QCOMPARE(saves[0].folder, setup.initialDir);
+    QCOMPARE(saves[0].filter, setup.filter);
+    QCOMPARE(saves[0].defaultExt, setup.defaultExt);
+    QCOMPARE(desktop.unanswered().size(), 3); // a question, a save and an open
+
+    desktop.setClipboardText(QStringLiteral("x@example.com\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x@example.com\r\n"));
+    desktop.failClipboard();
+    QVERIFY_THROWS_EXCEPTION(trawlix::TrawlixError, desktop.setClipboardText(QStringLiteral("y")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x@example.com\r\n"));
 }
 
 QTEST_MAIN(TestDesktop)
