@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +32,7 @@ DirectoryList::DirectoryList(QWidget *parent)
     : QTreeView(parent)
     , m_model(new QFileSystemModel(this))
 {
-    m_model->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
     m_model->setRootPath(QDir::rootPath());
     setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
