@@ -43,14 +43,29 @@ std::size_t KeptCache::find(const char *token, std::size_t length, std::uint32_t
     }
 }
 
-bool KeptCache::contains(const char *token, std::size_t length) const
+void KeptCache::prefetchSlot(std::uint32_t hash) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+}
+
+void KeptCache::prefetchToken(std::uint32_t hash) const
+{
+    if (m_slots.empty())
+        return;
+    const std::uint64_t slot = m_slots[hash & (m_slots.size() - 1)];
+    if (slot != 0)
+        __builtin_prefetch(m_tokens.data() + std::uint32_t(slot) - 1);
+}
+
+bool KeptCache::contains(const char *token, std::size_t length, std::uint32_t hash) const
 {
     if (m_slots.empty() || length > kLongest)
         return false;
-    return m_slots[find(token, length, hashOf(token, length))] != 0;
+    return m_slots[find(token, length, hash)] != 0;
 }
 
-void KeptCache::insert(const char *token, std::size_t length)
+void KeptCache::insert(const char *token, std::size_t length, std::uint32_t hash)
 {
     if (length == 0 || length > kLongest)
         return;
@@ -58,7 +73,6 @@ void KeptCache::insert(const char *token, std::size_t length)
         clear();
     if ((m_count + 1) * 2 > m_slots.size())
         grow();
-    const std::uint32_t hash = hashOf(token, length);
     const std::size_t i = find(token, length, hash);
     if (m_slots[i] != 0)
         return;

@@ -16,12 +16,16 @@ namespace trawlix {
 class KeptCache
 {
 public:
-    bool contains(const char *token, std::size_t length) const;
-    void insert(const char *token, std::size_t length);
+    static std::uint32_t hashOf(const char *token, std::size_t length);
+    // Look-ups come in stages so that several tokens' memory can be fetched at once:
+    // prefetchSlot(hash), later prefetchToken(hash), later contains().
+    void prefetchSlot(std::uint32_t hash) const;
+    void prefetchToken(std::uint32_t hash) const;
+    bool contains(const char *token, std::size_t length, std::uint32_t hash) const;
+    void insert(const char *token, std::size_t length, std::uint32_t hash);
     void clear();
 
 private:
-    static std::uint32_t hashOf(const char *token, std::size_t length);
     // The slot holding the token, or the free slot where it belongs.
     std::size_t find(const char *token, std::size_t length, std::uint32_t hash) const;
     void grow();

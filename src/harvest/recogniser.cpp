@@ -38,6 +38,7 @@ void Recogniser::getnumbers(bool numbersSwitch)
     m_pending.clear();
     m_kept.clear();
     m_keptFor = nullptr;
+    m_staged = 0;
 }
 
 void Recogniser::discardPending()
@@ -47,13 +48,22 @@ void Recogniser::discardPending()
 
 void Recogniser::endOfFile(WorkingList &batch)
 {
+    if (m_keptFor != &batch) {
+        m_kept.clear();
+        m_keptFor = &batch;
+    }
     if (!m_pending.empty())
         endToken(m_pending.data(), m_pending.size(), batch);
+    drainStages(batch);
     m_pending.clear();
 }
 
 void Recogniser::feed(QByteArrayView block, WorkingList &batch)
 {
+    if (m_keptFor != &batch) {
+        m_kept.clear();
+        m_keptFor = &batch;
+    }
     const char *const data = block.data();
     const std::size_t size = std::size_t(block.size());
     std::size_t next = 0; // every byte before this one is dealt with
@@ -67,6 +77,7 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
         if (end == size)
             return;
         endToken(m_pending.data(), m_pending.size(), batch);
+        drainStages(batch); // the pending token's bytes are about to go
         m_pending.clear();
         next = end + 1;
     }
@@ -83,6 +94,7 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
         while (end < size && isMember(data[end]))
             ++end;
         if (end == size) {
+            drainStages(batch); // before the block's bytes go
             m_pending.assign(data + start, size - start);
             return;
         }
@@ -90,6 +102,7 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
         next = end + 1;
     }
 
+    drainStages(batch); // before the block's bytes go
     // No "@" in the rest: only a token running into the next block can still matter.
     std::size_t start = size;
     while (start > next && isMember(data[start - 1]))
@@ -100,18 +113,40 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
 void Recogniser::endToken(const char *token, std::size_t length, WorkingList &batch)
 {
     // Lower-casing changes neither the length, nor the dots, nor what lies above "9",
-    // so the test runs on the raw bytes and only a kept token is converted.
+    // so the tests run on the raw bytes and only a kept token is converted.
     while (length > 0 && token[length - 1] == '.')
         --length;
     if (length < kShortestFound)
         return;
-    if (m_keptFor != &batch) {
-        m_kept.clear();
-        m_keptFor = &batch;
+    // Most tokens were kept before; their look-ups are staged so that the memory of the
+    // next few is fetched while the oldest is decided, in the order they came.
+    if (m_staged == kStages) {
+        keep(m_stages[0], batch);
+        m_stages[0] = m_stages[1];
+        m_stages[1] = m_stages[2];
+        --m_staged;
     }
-    if (m_kept.contains(token, length) || !checkBytes(token, length))
+    const Finished finished{token, length, KeptCache::hashOf(token, length)};
+    m_kept.prefetchSlot(finished.hash);
+    if (m_staged > 0)
+        m_kept.prefetchToken(m_stages[m_staged - 1].hash);
+    m_stages[m_staged++] = finished;
+}
+
+void Recogniser::drainStages(WorkingList &batch)
+{
+    for (std::size_t i = 0; i < m_staged; ++i)
+        keep(m_stages[i], batch);
+    m_staged = 0;
+}
+
+void Recogniser::keep(const Finished &finished, WorkingList &batch)
+{
+    const char *const token = finished.token;
+    const std::size_t length = finished.length;
+    if (m_kept.contains(token, length, finished.hash) || !checkBytes(token, length))
         return;
-    m_kept.insert(token, length);
+    m_kept.insert(token, length, finished.hash);
     m_address.resize(qsizetype(length));
     char16_t *out = reinterpret_cast<char16_t *>(m_address.data());
     for (std::size_t i = 0; i < length; ++i) {

@@ -49,8 +49,19 @@ public:
     void discardPending();
 
 private:
+    // A finished token on its way through the stages of the kept-token look-up.
+    struct Finished
+    {
+        const char *token;
+        std::size_t length;
+        std::uint32_t hash;
+    };
+    static constexpr std::size_t kStages = 3;
+
     bool isMember(char byte) const { return m_member[static_cast<unsigned char>(byte)]; }
     void endToken(const char *token, std::size_t length, WorkingList &batch);
+    void keep(const Finished &finished, WorkingList &batch);
+    void drainStages(WorkingList &batch);
 
     std::array<bool, 256> m_member{};
     // Member bytes of the token that ran up to the end of the last block.
@@ -58,6 +69,9 @@ private:
     KeptCache m_kept;
     const WorkingList *m_keptFor = nullptr; // the batch m_kept describes
     QString m_address; // reused for each kept token
+    // Tokens of the block in hand, oldest first, whose look-up memory is being fetched.
+    std::array<Finished, kStages> m_stages{};
+    std::size_t m_staged = 0;
 };
 
 // The text without its trailing "." characters.
