@@ -39,25 +39,28 @@ QString countsLine(int displayed, int selected, int filesSaved)
         .arg(filesSaved);
 }
 
-// The captions the progress window painted, each once in a row.
+// The captions the progress window was repainted with, each once in a row. A repaint
+// (TForm2::fixup, a moving gauge) reaches the window as an immediate update request,
+// also where no screen shows it.
 class CaptionLog : public QObject
 {
 public:
-    explicit CaptionLog(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    explicit CaptionLog(TForm2 *progress) : m_progress(progress) { progress->installEventFilter(this); }
 
     QStringList captions;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_label && event->type() == QEvent::Paint
-            && (captions.isEmpty() || captions.last() != m_label->text()))
-            captions << m_label->text();
+        const QString caption = m_progress->Label1->text();
+        if (watched == m_progress && event->type() == QEvent::UpdateRequest && m_progress->isVisible()
+            && (captions.isEmpty() || captions.last() != caption))
+            captions << caption;
         return false;
     }
 
 private:
-    QLabel *m_label;
+    TForm2 *m_progress;
 };
 
 } // namespace
@@ -119,7 +122,7 @@ void TestEdit::init()
     QVERIFY(QDir::setCurrent(m_start->path()));
     m_desktop = std::make_unique<ScriptedDesktop>();
     m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
-    m_progress = std::make_unique<CaptionLog>(m_form->Form2->Label1);
+    m_progress = std::make_unique<CaptionLog>(m_form->Form2);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QVERIFY(m_desktop->calls().isEmpty());
@@ -226,7 +229,7 @@ void TestEdit::failedGuardsDoNothing()
 
     trigger(command);
 
-    QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().first().toString()));
+    QCOMPARE(m_desktop->calls().size(), 0);
     QCOMPARE(m_form->addressList->entries(), Four.first(entries));
     QCOMPARE(selectedEntries(), selectedBefore);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -372,10 +375,9 @@ void TestEdit::deleteAsksAndRemovesTheSelection()
     QCOMPARE(m_form->StatusBar1->text(),
              countsLine(int(kept.size()), yes ? 0 : int(selected.size()), 3));
     QCOMPARE(m_form->displayedCount, int(kept.size()));
-    QCOMPARE(m_progress->captions,
-             yes ? QStringList{QStringLiteral("Deleting Records....Please Wait"),
-                               QStringLiteral("Rebuilding Indexes...Please Wait")}
-                 : QStringList());
+    const QStringList deleting = {QStringLiteral("Deleting Records....Please Wait"),
+                                  QStringLiteral("Rebuilding Indexes...Please Wait")};
+    QCOMPARE(m_progress->captions, yes ? deleting : QStringList());
     QCOMPARE(leftovers(), QString());
 }
 
