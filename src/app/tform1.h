@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/desktop.h"
+#include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -135,7 +139,8 @@ public:
     QString getfilenametoscan(const QString &entry) const;
     void processremoves();
     void checklistsize();
-    void Savenewlist();
+    // Saves one overflow page that the capacity rule is about to cut from the master list.
+    void Savenewlist(const QStringList &page);
 
     // Editing commands (tform1_edit.cpp)
     void AddaEntry1Click();
@@ -187,6 +192,18 @@ private:
     bool m_exitConfirmed = false;
 
     // Scan commands: private state
+    // Add Files and Remove Files: asks for files and queues them with `marker`.
+    void queueFiles(const QString &title, const QString &marker);
+    // Deletes the entries of the file scan list that an earlier scan has marked.
+    void dropScannedEntries();
+    // The end of a scan, also of one cut short: the address list refilled from the master
+    // list, the window made usable.
+    void finishScan();
+    // The working lists and the recogniser of the running scan; null between scans.
+    std::unique_ptr<trawlix::WorkingList> m_master;
+    std::unique_ptr<trawlix::WorkingList> m_adding;
+    std::unique_ptr<trawlix::WorkingList> m_removing;
+    std::unique_ptr<trawlix::Recogniser> m_recogniser;
 
     // Editing commands: private state
 

@@ -1,0 +1,803 @@
+#include "app/errorboxtext.h"
+#include "app/statusline.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "app/tgauge.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+using trawlix::DesktopCall;
+using trawlix::ScriptedDesktop;
+
+namespace {
+
+const QString Completed = QStringLiteral(" - Scan Completed");
+const QString Denied = QStringLiteral(" - Access Denied");
+const QString Plus = QStringLiteral(" + Plus ");
+const QString Minus = QStringLiteral(" - Minus");
+const QString Preparing = QStringLiteral("Preparing to Scan Files....Please Wait");
+const QString Scanning = QStringLiteral("Scanning File....Please Wait");
+const QString Rebuilding = QStringLiteral("Rebuilding List Indexes....Please Wait");
+
+// Answers like the scripted desktop, and notes how the window looked while each file
+// dialog was open.
+class ProbingDesktop : public ScriptedDesktop
+{
+public:
+    TForm1 *form = nullptr;
+    QList<bool> panelEnabledAtDialog;
+    QList<bool> progressShownAtDialog;
+
+    QStringList openFiles(QWidget *owner, const trawlix::FileDialogSetup &setup) override
+    {
+        note();
+        return ScriptedDesktop::openFiles(owner, setup);
+    }
+    QString saveFile(QWidget *owner, const trawlix::FileDialogSetup &setup) override
+    {
+        note();
+        return ScriptedDesktop::saveFile(owner, setup);
+    }
+
+private:
+    void note()
+    {
+        panelEnabledAtDialog << form->Panel1->isEnabled();
+        progressShownAtDialog << form->Form2->isVisible();
+    }
+};
+
+// Records what the progress window shows each time it is painted: its caption, and the
+// file scan list's caption line while a file is read. The progress window is shown and
+// exposed beforehand, so that the scan's own paints happen at once (the offscreen
+// platform exposes a newly shown window only when events are next processed).
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(TForm1 *form)
+        : m_form(form)
+    {
+        // Events first: an earlier scan's hiding may not have reached the window yet.
+        QCoreApplication::processEvents();
+        form->Form2->show();
+        if (!QTest::qWaitForWindowExposed(form->Form2))
+            qWarning("progress window not exposed");
+        QCoreApplication::processEvents();
+        form->Form2->Label1->installEventFilter(this);
+        form->Form2->Gauge1->installEventFilter(this);
+    }
+
+    QStringList captions;  // successive distinct captions
+    QStringList scanLines; // successive distinct "Scanning File : " lines
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        const QString caption = m_form->Form2->Label1->text();
+        if (watched == m_form->Form2->Label1 && (captions.isEmpty() || captions.last() != caption))
+            captions << caption;
+        // The gauge moves once the line is set.
+        const QString line = m_form->StatusBar2->text();
+        if (line.startsWith(QLatin1String("Scanning File : ")) && (scanLines.isEmpty() || scanLines.last() != line))
+            scanLines << line;
+        return false;
+    }
+
+private:
+    TForm1 *m_form;
+};
+
+// "user" + three letters + "@example.com": letters only, so the address is whole with the
+// numbers switch off, and the list's order is the order of `index`.
+QString numbered(int index)
+{
+    QString tag;
+    for (int i = 0, rest = index; i < 3; ++i, rest /= 26)
+        tag.prepend(QChar(u'a' + rest % 26));
+    return QStringLiteral("user") + tag + QStringLiteral("@example.com");
+}
+
+QStringList numberedRange(int first, int last)
+{
+    QStringList result;
+    for (int i = first; i <= last; ++i)
+        result << numbered(i);
+    return result;
+}
+
+QByteArray crlfLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+// Queueing files, scanning them into the address list, and cutting a list that outgrows
+// Listmax into overflow files.
+class TestScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void queueingAsksAndAppends_data();
+    void queueingAsksAndAppends();
+    void cancelledQueueingChangesNothing();
+    void toolButtonsRunTheCommands();
+    void clearFileListEmptiesOnlyTheQueue();
+
+    void scanMergesAddingAndRemovingFiles_data();
+    void scanMergesAddingAndRemovingFiles();
+    void scanShowsProgressAndEndsUsable();
+    void emptyQueueKeepsEntriesButNotTheSelection();
+    void secondScanDropsMarkedEntriesFirst_data();
+    void secondScanDropsMarkedEntriesFirst();
+    void unreadableEntriesAreDeniedAndTheScanGoesOn();
+    void commandsDuringAScanDoNothing();
+    void numbersSwitchCountsFromTheNextFile();
+    void gaugeOfAFileBeyond32Bits();
+
+    void overflowPagesGoToNumberedFiles_data();
+    void overflowPagesGoToNumberedFiles();
+    void promptedSave_data();
+    void promptedSave();
+    void secondScanOverwritesFile1();
+    void removalsComeAfterTheCut_data();
+    void removalsComeAfterTheCut();
+    void unwritableOverflowFileLosesNothing();
+
+private:
+    // A main window started on settings with these values (others as at a first start).
+    void start(const QString &listmax = QString(), bool autosave = false,
+               const QString &saveto = QString());
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    void queue(const QStringList &paths, bool adding = true);
+    void scan() { m_form->scan1->trigger(); }
+    QStringList queueEntries() const { return m_form->fileScanList->stringList(); }
+    QStringList listEntries() const { return m_form->addressList->entries(); }
+    QString countsLine() const { return m_form->StatusBar1->text(); }
+    void verifyUsable();
+
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;  // settings
+    std::unique_ptr<QTemporaryDir> m_files; // files to scan; the open folder
+    std::unique_ptr<QTemporaryDir> m_save;  // the save folder
+    std::unique_ptr<ProbingDesktop> m_desktop;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestScan::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestScan::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_files = std::make_unique<QTemporaryDir>();
+    m_save = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid() && m_files->isValid() && m_save->isValid());
+    QVERIFY(QDir::setCurrent(m_files->path()));
+    m_desktop = std::make_unique<ProbingDesktop>();
+}
+
+void TestScan::cleanup()
+{
+    m_form.reset();
+    m_desktop.reset();
+    QDir::setCurrent(m_savedCurrent);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+void TestScan::start(const QString &listmax, bool autosave, const QString &saveto)
+{
+    TNorvanePrefTrawlixPro stored;
+    stored.setRoot(m_root->path());
+    stored.Vendor = QStringLiteral("Norvane Software");
+    stored.Program_name = QStringLiteral("Trawlix");
+    stored.Openfrom = m_files->path();
+    stored.Saveto = saveto.isEmpty() ? m_save->path() : saveto;
+    stored.Listmax = listmax;
+    stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
+    stored.Saveprefs();
+
+    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    m_desktop->form = m_form.get();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_desktop->calls().isEmpty());
+}
+
+QString TestScan::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_files->filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestScan::queue(const QStringList &paths, bool adding)
+{
+    m_desktop->answerOpenFiles(paths);
+    (adding ? m_form->SelectFiles1 : m_form->RemoveFrom1)->trigger();
+}
+
+void TestScan::verifyUsable()
+{
+    QVERIFY(!m_form->busy);
+    QVERIFY(!m_form->Form2->isVisible());
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_form->StatusBar2->text(), QStringLiteral("File Scan List"));
+}
+
+void TestScan::queueingAsksAndAppends_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("panelEnabled");
+    QTest::newRow("Add Files") << true << "Select Files to Add Addresses From" << Plus << false;
+    QTest::newRow("Remove Files") << false << "Select Files to Remove Addresses From" << Minus << true;
+}
+
+void TestScan::queueingAsksAndAppends()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, title);
+    QFETCH(QString, marker);
+    QFETCH(bool, panelEnabled);
+    start();
+    queue({QStringLiteral("/earlier.txt")}, true);
+    m_desktop->clearCalls();
+    m_desktop->panelEnabledAtDialog.clear();
+    // The open folder setting is read at every use.
+    m_form->pref->Openfrom = QStringLiteral("/srv/mail");
+
+    // In the order the dialog gives them, not sorted.
+    queue({QStringLiteral("/b/second.htm"), QStringLiteral("/a/first.txt")}, adding);
+
+    const QList<DesktopCall> calls = m_desktop->calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].kind, DesktopCall::Kind::OpenFiles);
+    QCOMPARE(calls[0].title, title);
+    QCOMPARE(calls[0].filter,
+             QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|"));
+    QCOMPARE(calls[0].filterIndex, 3);
+    QCOMPARE(calls[0].folder, QStringLiteral("/srv/mail"));
+    QCOMPARE(calls[0].fileName, QString());
+    QVERIFY(calls[0].multiSelect);
+    // Add Files disables the tool panel while its dialog is open; Remove Files does not.
+    QCOMPARE(m_desktop->panelEnabledAtDialog, QList<bool>{panelEnabled});
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    const QStringList added = {QStringLiteral("/b/second.htm") + marker, QStringLiteral("/a/first.txt") + marker};
+    QCOMPARE(queueEntries(), QStringList{QStringLiteral("/earlier.txt") + Plus} + added);
+    QStringList scratch;
+    for (int row = 0; row < m_form->ListBox3->count(); ++row)
+        scratch << m_form->ListBox3->item(row)->text();
+    QCOMPARE(scratch, added);
+
+    // Read back by position: the last eight characters are the mode.
+    QCOMPARE(m_form->getfiletype(added[0]), !adding);
+    QCOMPARE(m_form->getfilenametoscan(added[0]), QStringLiteral("/b/second.htm"));
+    QVERIFY(!m_form->getfiletype(QStringLiteral("/x - minus")));
+}
+
+void TestScan::cancelledQueueingChangesNothing()
+{
+    start();
+    queue({QStringLiteral("/kept.txt")});
+    queue({}, true);
+    queue({}, false);
+    QCOMPARE(queueEntries(), QStringList{QStringLiteral("/kept.txt") + Plus});
+    QCOMPARE(m_form->ListBox3->count(), 1);
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestScan::toolButtonsRunTheCommands()
+{
+    start();
+    const QString file = writeFile(QStringLiteral("a.txt"), "mail anna.lee@example.com now");
+    m_desktop->answerOpenFiles({file});
+    m_form->AddButton->click();
+    m_desktop->answerOpenFiles({file});
+    m_form->RemoveButton->click();
+    QCOMPARE(queueEntries(), (QStringList{file + Plus, file + Minus}));
+    m_form->ScanButton->click();
+    QCOMPARE(queueEntries(), (QStringList{file + Plus + Completed, file + Minus + Completed}));
+    m_form->ClearButton->click();
+    QVERIFY(queueEntries().isEmpty());
+}
+
+void TestScan::clearFileListEmptiesOnlyTheQueue()
+{
+    start();
+    m_form->addressList->addEntry(QStringLiteral("kept@example.com"));
+    queue({QStringLiteral("/one.txt"), QStringLiteral("/two.txt")});
+    m_form->ClearScanHistory1->trigger();
+    QVERIFY(queueEntries().isEmpty());
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("kept@example.com")});
+    QVERIFY(m_desktop->errors().isEmpty());
+}
+
+void TestScan::scanMergesAddingAndRemovingFiles_data()
+{
+    QTest::addColumn<QStringList>("typed");  // entries added by hand before the scan
+    QTest::addColumn<QStringList>("queued"); // "a+" adds file a, "a-" removes with it
+    QTest::addColumn<QStringList>("expected");
+
+    // a.txt yields anna.lee@example.com and bob.ross@example.org; b.txt bob.ross@example.org.
+    const QString anna = QStringLiteral("anna.lee@example.com");
+    const QString bob = QStringLiteral("bob.ross@example.org");
+    const QString carl = QStringLiteral("carl.typed@example.net");
+    QTest::newRow("adding file") << QStringList{carl} << QStringList{"a+"} << QStringList{anna, bob, carl};
+    QTest::newRow("same file twice") << QStringList{} << QStringList{"a+", "a+"} << QStringList{anna, bob};
+    QTest::newRow("adding, then removing the same file")
+        << QStringList{bob, carl} << QStringList{"a+", "a-"} << QStringList{carl};
+    QTest::newRow("removing, then adding the same file")
+        << QStringList{bob, carl} << QStringList{"a-", "a+"} << QStringList{anna, bob, carl};
+    QTest::newRow("removing strikes only its own addresses")
+        << QStringList{} << QStringList{"a+", "b-"} << QStringList{anna};
+    // Removal is byte for byte: an entry typed with capitals stays, and a found address
+    // equal to it in another case is not added beside it.
+    QTest::newRow("typed with capitals, removing file")
+        << QStringList{"Bob.Ross@Example.org"} << QStringList{"b-"} << QStringList{"Bob.Ross@Example.org"};
+    QTest::newRow("typed with capitals, adding file")
+        << QStringList{"Bob.Ross@Example.org"} << QStringList{"a+"} << QStringList{anna, "Bob.Ross@Example.org"};
+}
+
+void TestScan::scanMergesAddingAndRemovingFiles()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, expected);
+    start();
+    const QString a = writeFile(QStringLiteral("a.txt"),
+                                "From: Anna.Lee@Example.COM\r\nCc: bob.ross@example.org.\r\n"
+                                "again anna.lee@example.com, short a@b.cd\r\n");
+    const QString b = writeFile(QStringLiteral("b.txt"), "<a href=\"mailto:BOB.ROSS@EXAMPLE.ORG\">Bob</a>");
+    for (const QString &entry : typed)
+        QVERIFY(m_form->addressList->addEntry(entry));
+    QStringList queuedEntries;
+    for (const QString &item : queued) {
+        const QString path = item.startsWith(u'a') ? a : b;
+        const bool adding = item.endsWith(u'+');
+        queue({path}, adding);
+        queuedEntries << path + (adding ? Plus : Minus) + Completed;
+    }
+
+    scan();
+
+    QCOMPARE(listEntries(), expected);
+    QCOMPARE(queueEntries(), queuedEntries);
+    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  0")
+                               .arg(expected.size()));
+    QVERIFY(m_desktop->errors().isEmpty());
+    verifyUsable();
+}
+
+void TestScan::scanShowsProgressAndEndsUsable()
+{
+    start();
+    const QByteArray text = "one carla.mayer@example.com two\n";
+    const QString path = writeFile(QStringLiteral("mail.txt"), text);
+    queue({path});
+    PaintProbe probe(m_form.get());
+
+    scan();
+
+    QCOMPARE(probe.captions, (QStringList{Preparing, Scanning, Rebuilding}));
+    QCOMPARE(probe.scanLines, QStringList{QStringLiteral("Scanning File : ") + path});
+    // The gauge ran over the file's bytes to the end.
+    QVERIFY(m_form->Form2->Gauge1->isHidden()); // hidden again for the last caption
+    QCOMPARE(m_form->Form2->Gauge1->maximum(), 0);
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("carla.mayer@example.com")});
+    QCOMPARE(m_form->displayedCount, 1);
+    verifyUsable();
+}
+
+void TestScan::emptyQueueKeepsEntriesButNotTheSelection()
+{
+    start();
+    const QStringList kept = {QStringLiteral("anna.lee@example.com"), QStringLiteral("Bob@Example.org")};
+    for (const QString &entry : kept)
+        m_form->addressList->addEntry(entry);
+    m_form->listbox1->selectAllEntries();
+    QCOMPARE(m_form->selectedCount, 2);
+    PaintProbe probe(m_form.get());
+
+    scan();
+
+    QCOMPARE(listEntries(), kept);
+    QCOMPARE(m_form->listbox1->selectedCount(), 0);
+    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: 2   Selected: 0   Files Saved:  0"));
+    QCOMPARE(probe.captions, (QStringList{Preparing, Rebuilding}));
+    verifyUsable();
+}
+
+void TestScan::secondScanDropsMarkedEntriesFirst_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain folder") << QStringLiteral("plain");
+    // A path holding a suffix leaves the queue unread, like an entry already scanned.
+    QTest::newRow("folder named like a completed entry") << QStringLiteral("x - Scan Completed");
+    QTest::newRow("folder named like a denied entry") << QStringLiteral("y - Access Denied");
+}
+
+void TestScan::secondScanDropsMarkedEntriesFirst()
+{
+    QFETCH(QString, folder);
+    start();
+    const QString first = writeFile(QStringLiteral("first.txt"), "anna.lee@example.com");
+    const QString gone = m_files->filePath(QStringLiteral("gone.txt"));
+    queue({first, gone});
+    scan();
+    QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, gone + Plus + Denied}));
+
+    const QString second = writeFile(folder + QStringLiteral("/second.txt"), "bob.ross@example.org");
+    queue({second});
+    PaintProbe probe(m_form.get());
+    scan();
+
+    const bool marked = folder != QLatin1String("plain");
+    QCOMPARE(queueEntries(), marked ? QStringList() : QStringList{second + Plus + Completed});
+    QStringList expected{QStringLiteral("anna.lee@example.com")};
+    if (!marked)
+        expected << QStringLiteral("bob.ross@example.org");
+    QCOMPARE(listEntries(), expected);
+    // Nothing of the first scan's files was read again.
+    QCOMPARE(probe.scanLines, marked ? QStringList()
+                                     : QStringList{QStringLiteral("Scanning File : ") + second});
+}
+
+void TestScan::unreadableEntriesAreDeniedAndTheScanGoesOn()
+{
+    start();
+    const QString vanished = writeFile(QStringLiteral("vanished.txt"), "anna.lee@example.com");
+    const QString folder = m_files->filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString last = writeFile(QStringLiteral("last.txt"), "bob.ross@example.org");
+    const QString empty = writeFile(QStringLiteral("empty.txt"), "");
+    queue({vanished, folder});
+    queue({last}, false);
+    queue({last, empty});
+    QVERIFY(QFile::remove(vanished));
+
+    scan();
+
+    QCOMPARE(queueEntries(), (QStringList{vanished + Plus + Denied, folder + Plus + Denied,
+                                          last + Minus + Completed, last + Plus + Completed,
+                                          empty + Plus + Completed}));
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("bob.ross@example.org")});
+    QVERIFY(m_desktop->errors().isEmpty());
+    verifyUsable();
+}
+
+void TestScan::commandsDuringAScanDoNothing()
+{
+    start(QStringLiteral("2"), true);
+    const QString first = writeFile(QStringLiteral("first.txt"),
+                                    "anna.lee@example.com bob.ross@example.org carl.west@example.net");
+    const QString second = writeFile(QStringLiteral("second.txt"), "dora.kent@example.com");
+    queue({first, second});
+    m_desktop->clearCalls();
+    m_desktop->answerOpenFiles({QStringLiteral("/not/queued.txt")});
+    m_desktop->answerConfirm(true);
+
+    // Delivered where the scan lets events through, after the first file...
+    const QList<QAction *> commands = {m_form->scan1, m_form->SelectFiles1, m_form->RemoveFrom1,
+                                       m_form->ClearScanHistory1, m_form->Preferences1, m_form->Exit1};
+    for (QAction *action : commands)
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    // ...and after the second, when the first overflow file has been written.
+    int savedBefore = -1;
+    int savedAfter = -1;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            QVERIFY(m_form->busy);
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    savedBefore = m_form->filesSaved;
+                    for (QAction *action : commands)
+                        action->trigger();
+                    m_form->ScanButton->click(); // the tool panel is disabled
+                    savedAfter = m_form->filesSaved;
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+
+    scan();
+
+    QCOMPARE(savedBefore, 1);
+    QCOMPARE(savedAfter, 1);
+    QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus + Completed}));
+    QCOMPARE(listEntries(), (QStringList{QStringLiteral("carl.west@example.net"), QStringLiteral("dora.kent@example.com")}));
+    QCOMPARE(m_form->filesSaved, 1);
+    QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
+    QVERIFY(!m_desktop->allAnswersUsed());
+    QVERIFY(m_form->isVisible());
+    verifyUsable();
+}
+
+void TestScan::numbersSwitchCountsFromTheNextFile()
+{
+    start();
+    const QString path = writeFile(QStringLiteral("digits.txt"), "write to anna.lee2@example.com");
+    queue({path, path});
+    // Turned on (as the preferences dialog would) while the first file's results wait.
+    QMetaObject::invokeMethod(this, [this] { m_form->numbersSwitch = true; }, Qt::QueuedConnection);
+    scan();
+    // Without digits "2" ends the token and "@example.com" alone is no address.
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee2@example.com")});
+
+    m_form->numbersSwitch = false;
+    queue({path});
+    m_form->addressList->clear();
+    scan();
+    QVERIFY(listEntries().isEmpty());
+}
+
+void TestScan::gaugeOfAFileBeyond32Bits()
+{
+    start();
+    // Sparse: 2.5 GiB of zeros that take no disk, with one address at the end.
+    const QString path = m_files->filePath(QStringLiteral("huge.bin"));
+    const qint64 size = (qint64(5) << 29) + 64;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size - 32));
+        QVERIFY(file.seek(size - 32));
+        QCOMPARE(file.write(" ellen.ford@example.com ........", 32), qint64(32));
+    }
+    queue({path});
+    int maximum = -1;
+    int position = -1;
+    // Read at the first event delivery, right after the file.
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            maximum = m_form->Form2->Gauge1->maximum();
+            position = m_form->Form2->Gauge1->position();
+        },
+        Qt::QueuedConnection);
+
+    scan();
+
+    QCOMPARE(queueEntries(), QStringList{path + Plus + Completed});
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("ellen.ford@example.com")});
+    // Counted in two-byte units: the maximum fits in 32 bits and the end reads 100%.
+    QCOMPARE(maximum, int(size / 2));
+    QCOMPARE(position, maximum);
+}
+
+void TestScan::overflowPagesGoToNumberedFiles_data()
+{
+    QTest::addColumn<QString>("listmax");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("pageLength");
+
+    QTest::newRow("250 over 100") << "100" << 250 << 2 << 100;
+    QTest::newRow("exactly Listmax") << "100" << 100 << 0 << 100;
+    QTest::newRow("Listmax + 1") << "100" << 101 << 1 << 100;
+    QTest::newRow("Listmax 1") << "1" << 3 << 2 << 1;
+    // A damaged setting counts as 5000: neither an endless loop nor an error mid-scan.
+    QTest::newRow("zero") << "0" << 250 << 0 << 5000;
+    QTest::newRow("negative") << "-100" << 250 << 0 << 5000;
+    QTest::newRow("not a number") << "lots" << 250 << 0 << 5000;
+}
+
+void TestScan::overflowPagesGoToNumberedFiles()
+{
+    QFETCH(QString, listmax);
+    QFETCH(int, found);
+    QFETCH(int, pages);
+    QFETCH(int, pageLength);
+    start(listmax, true);
+    QStringList shuffled = numberedRange(1, found);
+    std::reverse(shuffled.begin(), shuffled.end());
+    queue({writeFile(QStringLiteral("many.txt"), shuffled.join(QLatin1Char(' ')).toLatin1())});
+    PaintProbe probe(m_form.get());
+
+    scan();
+
+    QStringList captions = {Preparing, Scanning};
+    for (int page = 1; page <= pages; ++page) {
+        const QString name = QStringLiteral("File%1.txt").arg(page);
+        QFile file(m_save->filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(file.readAll(), crlfLines(numberedRange((page - 1) * pageLength + 1, page * pageLength)));
+        captions << QStringLiteral("Saving Excess Entrees to ") + name << Rebuilding;
+    }
+    if (pages == 0)
+        captions << Rebuilding;
+    QVERIFY(!QFile::exists(m_save->filePath(QStringLiteral("File%1.txt").arg(pages + 1))));
+    QCOMPARE(probe.captions, captions);
+    QCOMPARE(listEntries(), numberedRange(pages * pageLength + 1, found));
+    QCOMPARE(m_form->filesSaved, pages);
+    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
+                               .arg(found - pages * pageLength)
+                               .arg(pages));
+    QVERIFY(m_desktop->calls().size() == 1); // the open dialog only
+    verifyUsable();
+}
+
+void TestScan::promptedSave_data()
+{
+    QTest::addColumn<QStringList>("answers"); // per page: a file name, or empty to cancel
+    QTest::newRow("first saved, second cancelled") << QStringList{"chosen.txt", ""};
+    QTest::newRow("both cancelled") << QStringList{"", ""};
+    QTest::newRow("both saved") << QStringList{"one.txt", "two.txt"};
+}
+
+void TestScan::promptedSave()
+{
+    QFETCH(QStringList, answers);
+    start(QStringLiteral("100"), false);
+    queue({writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1())});
+    m_desktop->clearCalls();
+    m_form->SaveDialog1.fileName = QStringLiteral("left over.txt"); // from an earlier export
+    m_desktop->progressShownAtDialog.clear();
+    for (const QString &answer : answers)
+        m_desktop->answerSaveFile(answer.isEmpty() ? QString() : m_save->filePath(answer));
+
+    scan();
+
+    const QList<DesktopCall> calls = m_desktop->calls();
+    QCOMPARE(calls.size(), 2);
+    int saved = 0;
+    for (int page = 0; page < 2; ++page) {
+        QCOMPARE(calls[page].kind, DesktopCall::Kind::SaveFile);
+        QCOMPARE(calls[page].title, QStringLiteral("List too large save to file!"));
+        QCOMPARE(calls[page].fileName, QString());
+        QCOMPARE(calls[page].defaultExt, QStringLiteral(".txt"));
+        QCOMPARE(calls[page].filter, QStringLiteral("text (*.txt)|*.txt"));
+        if (answers[page].isEmpty())
+            continue;
+        ++saved;
+        QFile file(m_save->filePath(answers[page]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), crlfLines(numberedRange(page * 100 + 1, page * 100 + 100)));
+    }
+    // The progress window gives way to the dialog; a cancelled page is gone all the same.
+    QCOMPARE(m_desktop->progressShownAtDialog, (QList<bool>{false, false}));
+    QCOMPARE(QDir(m_save->path()).entryList(QDir::Files).size(), saved);
+    QCOMPARE(listEntries(), numberedRange(201, 250));
+    QCOMPARE(m_form->filesSaved, saved);
+    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: 50   Selected: 0   Files Saved:  %1").arg(saved));
+    verifyUsable();
+}
+
+void TestScan::secondScanOverwritesFile1()
+{
+    start(QStringLiteral("2"), true);
+    queue({writeFile(QStringLiteral("one.txt"), "anna.lee@example.com bob.ross@example.org carl.west@example.net")});
+    scan();
+    QCOMPARE(m_form->filesSaved, 1);
+
+    queue({writeFile(QStringLiteral("two.txt"), "dora.kent@example.com ed.north@example.com")});
+    scan();
+
+    // The counter starts again at 0, so the first page of this scan is File1.txt again.
+    QFile file(m_save->filePath(QStringLiteral("File1.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("carl.west@example.net\r\ndora.kent@example.com\r\n"));
+    QVERIFY(!QFile::exists(m_save->filePath(QStringLiteral("File2.txt"))));
+    QCOMPARE(m_form->filesSaved, 1);
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("ed.north@example.com")});
+}
+
+void TestScan::removalsComeAfterTheCut_data()
+{
+    QTest::addColumn<bool>("queueRemovals");
+    QTest::newRow("removing file") << true;
+    // A list made too long by hand is cut by the first file of a scan, not by the scan.
+    QTest::newRow("empty queue") << false;
+}
+
+void TestScan::removalsComeAfterTheCut()
+{
+    QFETCH(bool, queueRemovals);
+    start(QStringLiteral("100"), true);
+    // Typed in by hand, one more than Listmax allows.
+    for (const QString &entry : numberedRange(1, 101))
+        m_form->addressList->addEntry(entry);
+    if (queueRemovals) {
+        // Would bring the list back to 96, but the cut comes first.
+        queue({writeFile(QStringLiteral("remove.txt"), numberedRange(1, 5).join(u' ').toLatin1())}, false);
+    }
+
+    scan();
+
+    if (queueRemovals) {
+        QFile file(m_save->filePath(QStringLiteral("File1.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), crlfLines(numberedRange(1, 100)));
+        QCOMPARE(listEntries(), numberedRange(101, 101));
+    } else {
+        QVERIFY(QDir(m_save->path()).isEmpty());
+        QCOMPARE(listEntries(), numberedRange(1, 101));
+    }
+}
+
+void TestScan::unwritableOverflowFileLosesNothing()
+{
+    QTemporaryDir blockedParent;
+    const QString saveto = blockedParent.filePath(QStringLiteral("save"));
+    QVERIFY(QDir().mkpath(saveto));
+    start(QStringLiteral("100"), true, saveto);
+    // Root may write anywhere, but not into a folder that has become a plain file.
+    QVERIFY(QDir(saveto).removeRecursively());
+    QFile blocker(saveto);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    m_form->addressList->addEntry(QStringLiteral("Zoe@Example.com"));
+    const QString first = writeFile(QStringLiteral("first.txt"), numberedRange(1, 250).join(u' ').toLatin1());
+    const QString second = writeFile(QStringLiteral("second.txt"), "zed.last@example.com");
+    queue({first, second});
+    m_form->listbox1->selectAllEntries();
+
+    scan();
+
+    const QString target = saveto + QStringLiteral("/File1.txt");
+    QCOMPARE(m_desktop->errors(), QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target)});
+    QCOMPARE(m_desktop->errors().first(), QStringLiteral("Cannot create file ") + target + u'.');
+    // The scan stopped at the page that could not be saved, and kept it.
+    QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus}));
+    QCOMPARE(listEntries(), numberedRange(1, 250) << QStringLiteral("Zoe@Example.com"));
+    QCOMPARE(m_form->filesSaved, 0);
+    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: 251   Selected: 0   Files Saved:  0"));
+    verifyUsable();
+
+    // Usable again: with a folder to save in, the next scan goes on with what is left.
+    m_form->pref->Saveto = m_save->path();
+    scan();
+    QCOMPARE(queueEntries(), QStringList{second + Plus + Completed});
+    QCOMPARE(m_form->filesSaved, 2);
+    QCOMPARE(listEntries(), numberedRange(201, 250) << QStringLiteral("zed.last@example.com")
+                                                    << QStringLiteral("Zoe@Example.com"));
+    verifyUsable();
+}
+
+QTEST_MAIN(TestScan)
+#include "tst_scan.moc"
