@@ -1,11 +1,13 @@
 // The command-line harvester's pieces in-process: the folder walk, the parallel reader's
 // order, and the progress line that only a terminal would show.
+#include "cli/filesplit.h"
 #include "cli/parallelreader.h"
 #include "cli/progress.h"
 #include "cli/scanjobs.h"
 #include "cli/scanrun.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -60,6 +62,8 @@ private slots:
     void readerKeepsQueueOrder_data();
     void readerKeepsQueueOrder();
     void standardInputReadOnceInOrder();
+    void halvesOfAFileGiveItsBatch_data();
+    void halvesOfAFileGiveItsBatch();
     void progressLineOnlyWhenAsked_data();
     void progressLineOnlyWhenAsked();
     void progressText();
@@ -203,6 +207,70 @@ void TestScanLibrary::standardInputReadOnceInOrder()
         QCOMPARE(reader.takeNext().batch->size(), 0);
     }
     ::close(fd);
+}
+
+void TestScanLibrary::halvesOfAFileGiveItsBatch_data()
+{
+    QTest::addColumn<bool>("numbers");
+    QTest::addColumn<int>("separatorPercent");
+    QTest::newRow("mostly tokens") << false << 3;
+    QTest::newRow("mostly tokens, numbers on") << true << 3;
+    QTest::newRow("many separators") << false << 10;
+}
+
+void TestScanLibrary::halvesOfAFileGiveItsBatch()
+{
+    // Files cut at every kind of place (inside addresses, trailing dots, digits, runs of
+    // separators) must give, read in halves, exactly the batch of reading them whole.
+    QFETCH(bool, numbers);
+    QFETCH(int, separatorPercent);
+    QRandomGenerator random(7 + separatorPercent);
+    const QByteArray alphabet = "abcXYZ.-_@@..1290";
+    const QByteArray separators = " \n,<>:\x80";
+    int split = 0;
+    qsizetype found = 0;
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes;
+        const int size = random.bounded(2, 3000);
+        for (int i = 0; i < size; ++i) {
+            const QByteArray &from = random.bounded(100) < separatorPercent ? separators : alphabet;
+            bytes += from.at(random.bounded(from.size()));
+        }
+        write(QStringLiteral("f.txt"), bytes);
+
+        AddressOrder order;
+        WorkingList whole(order);
+        Recogniser recogniser;
+        recogniser.getnumbers(numbers);
+        QCOMPARE(readQueuedFile(path("f.txt"), OpenAccess::ReadOnly, recogniser, whole), ReadOutcome::Completed);
+        found += whole.size();
+
+        const qint64 middle = splitPoint(path("f.txt"), numbers, 1);
+        if (middle > 0) {
+            ++split;
+            QVERIFY(middle > size / 2 && middle < size);
+            WorkingList first(order);
+            WorkingList second(order);
+            recogniser.getnumbers(numbers);
+            QCOMPARE(readFileRange(path("f.txt"), 0, middle, recogniser, first, {}, 7), ReadOutcome::Completed);
+            recogniser.getnumbers(numbers);
+            QCOMPARE(readFileRange(path("f.txt"), middle, -1, recogniser, second, {}, 5), ReadOutcome::Completed);
+            first.addAll(second);
+            QCOMPARE(first.entries(), whole.entries());
+        }
+
+        ParallelReader reader({{path("f.txt"), FileMode::Adding, ScanJob::Kind::File}}, numbers, QLocale(), 0, 2, 4, 1);
+        const FileResult result = reader.takeNext();
+        QCOMPARE(result.outcome, ReadOutcome::Completed);
+        QCOMPARE(result.batch->entries(), whole.entries());
+    }
+    QVERIFY(split > 20);
+    QVERIFY(found > 100);
+    // A file below the threshold, or a middle with no separator near it, is read whole.
+    QCOMPARE(splitPoint(path("f.txt"), numbers, 1'000'000), -1);
+    write(QStringLiteral("token.txt"), "x " + QByteArray(200'000, 'a') + " y");
+    QCOMPARE(splitPoint(path("token.txt"), numbers, 1), -1);
+    QCOMPARE(splitPoint(path("missing.txt"), numbers, 1), -1);
 }
 
 void TestScanLibrary::progressLineOnlyWhenAsked_data()
