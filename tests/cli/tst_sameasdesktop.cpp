@@ -1,0 +1,157 @@
+// The desktop program's scan (the real main window, offscreen) and trawlix-scan, run on
+// the same queue, must give the same list in the same order and the same overflow files.
+#include "app/tform1.h"
+#include "list/addresslistmodel.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Text like a mail archive: addresses in all their dressings (capitals, trailing dots,
+// brackets, digits, leading dots and hyphens that fail the test), shared between files so
+// that adding and removing files overlap.
+QByteArray mailText(QRandomGenerator &random)
+{
+    static const char *const locals[] = {"ann", "Bob.Hall", "zoe_k", "x-ray", "99luft", "ab12cd", ".dot", "-dash",
+                                         "MAX", "o'neil", "li.wei", "@@ab"};
+    static const char *const hosts[] = {"example.com", "Example.ORG", "mail.example.zz", "ex4mple.net", "a.b"};
+    static const char *const around[] = {" ", "\n", "<", ">, ", ". ", "...\r\n", "mailto:", "\"", ";", "\t"};
+    QByteArray text;
+    const int count = random.bounded(1, 25);
+    for (int i = 0; i < count; ++i) {
+        text += around[random.bounded(10)];
+        text += locals[random.bounded(12)];
+        if (random.bounded(3) == 0)
+            text += QByteArray::number(random.bounded(100));
+        text += '@';
+        text += hosts[random.bounded(5)];
+        text += around[random.bounded(10)];
+    }
+    return text;
+}
+
+} // namespace
+
+class TestSameAsDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameListAndPages_data();
+    void sameListAndPages();
+};
+
+void TestSameAsDesktop::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+}
+
+void TestSameAsDesktop::sameListAndPages_data()
+{
+    QTest::addColumn<bool>("numbers");
+    QTest::addColumn<int>("listmax");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("default list length") << false << 5000 << 1u;
+    QTest::newRow("numbers switch") << true << 5000 << 2u;
+    QTest::newRow("overflow pages") << false << 6 << 3u;
+    QTest::newRow("overflow pages, numbers switch") << true << 4 << 4u;
+}
+
+void TestSameAsDesktop::sameListAndPages()
+{
+    QFETCH(bool, numbers);
+    QFETCH(int, listmax);
+    QFETCH(quint32, seed);
+
+    QTemporaryDir settingsRoot;
+    QTemporaryDir files;
+    QTemporaryDir desktopPages;
+    QTemporaryDir toolPages;
+    QVERIFY(settingsRoot.isValid() && files.isValid() && desktopPages.isValid() && toolPages.isValid());
+
+    // A queue of adding and removing files, in runs as Add Files and Remove Files give them.
+    QRandomGenerator random(seed);
+    QList<QPair<QStringList, bool>> runs; // paths, adding
+    QStringList arguments;
+    if (numbers)
+        arguments << QStringLiteral("--numbers");
+    arguments << QStringLiteral("--max") << QString::number(listmax) << QStringLiteral("--overflow-dir")
+              << toolPages.path();
+    int fileNumber = 0;
+    for (int run = 0; run < 12; ++run) {
+        const bool adding = random.bounded(3) != 0;
+        QStringList paths;
+        for (int i = random.bounded(1, 4); i > 0; --i) {
+            const QString path = files.filePath(QStringLiteral("mail%1.txt").arg(fileNumber++));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(mailText(random));
+            paths << path;
+            if (!adding)
+                arguments << QStringLiteral("-r");
+            arguments << path;
+        }
+        runs.append({paths, adding});
+    }
+
+    // The desktop program: settings as the preferences would store them, then queue and scan.
+    TNorvanePrefTrawlixPro stored;
+    stored.setRoot(settingsRoot.path());
+    stored.Vendor = QStringLiteral("Norvane Software");
+    stored.Program_name = QStringLiteral("Trawlix");
+    stored.Openfrom = files.path();
+    stored.Saveto = desktopPages.path();
+    stored.Listmax = QString::number(listmax);
+    stored.Autosave = QStringLiteral("Yes");
+    stored.Numbers = numbers ? QStringLiteral("Yes") : QString();
+    stored.Saveprefs();
+    trawlix::ScriptedDesktop desktop;
+    QStringList desktopList;
+    {
+        TForm1 form(desktop, settingsRoot.path());
+        for (const auto &[paths, adding] : runs) {
+            desktop.answerOpenFiles(paths);
+            (adding ? form.SelectFiles1 : form.RemoveFrom1)->trigger();
+        }
+        form.scan1->trigger();
+        QVERIFY(desktop.errors().isEmpty());
+        desktopList = form.addressList->entries();
+    }
+    QVERIFY(!desktopList.isEmpty());
+
+    QProcess tool;
+    tool.start(QStringLiteral(TRAWLIX_SCAN_BINARY), arguments);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
+    QCOMPARE(tool.exitCode(), 0);
+    QByteArray expected;
+    for (const QString &entry : desktopList)
+        expected += entry.toUtf8() + '\n';
+    QCOMPARE(tool.readAllStandardOutput(), expected);
+
+    const QStringList pages = QDir(desktopPages.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(QDir(toolPages.path()).entryList(QDir::Files, QDir::Name), pages);
+    if (listmax < 10)
+        QVERIFY(pages.size() > 2);
+    for (const QString &page : pages) {
+        QFile fromDesktop(desktopPages.filePath(page));
+        QFile fromTool(toolPages.filePath(page));
+        QVERIFY(fromDesktop.open(QIODevice::ReadOnly) && fromTool.open(QIODevice::ReadOnly));
+        QCOMPARE(fromTool.readAll(), fromDesktop.readAll());
+    }
+}
+
+QTEST_MAIN(TestSameAsDesktop)
+#include "tst_sameasdesktop.moc"
