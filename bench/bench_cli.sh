@@ -23,7 +23,7 @@ command -v rg > /dev/null || { echo "ripgrep is needed: apt-get install ripgrep"
 
 mkdir -p "$data"
 corpus=$data/corpus.txt
-addresses=$data/addresses-2m.txt
+addresses=$data/addresses2m.txt
 [[ -s $corpus ]] || "$build/bench/gen_corpus" "$corpus" 1024
 [[ -s $addresses ]] || "$build/bench/gen_addresses" "$addresses" 2000000
 
