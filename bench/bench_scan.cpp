@@ -1,0 +1,216 @@
+// Times a scan through the real main window (offscreen; the tests' scripted desktop answers
+// the open dialog) against a baseline in the same run:
+//
+//   --corpus FILE     the window scanning FILE, against the core alone reading the same
+//                     file (readQueuedFile + recogniser into a batch, settled), as
+//                     bench_recogniser does. Listmax is set high so nothing is cut.
+//   --addresses FILE  the window scanning a file of distinct addresses (gen_addresses) with
+//                     Listmax 5000 and autosave on, so the list is cut into overflow files,
+//                     against `sort -f -u FILE > OUT` in the same locale.
+//
+// Each window time covers the Scan command and the event processing that follows it (the
+// refilled list laid out). Runs alternate with the baseline; medians are compared. Also
+// prints the peak resident memory (VmHWM) over the baseline, and per distinct address.
+//
+//   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--addresses FILE] [--runs N]
+#include "benchutil.h"
+
+#include "app/tform1.h"
+#include "harvest/addressorder.h"
+#include "harvest/queuedfile.h"
+#include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
+#include "list/addresslistmodel.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// The main window started on its own settings, shown offscreen.
+struct Window
+{
+    QTemporaryDir settings;
+    QTemporaryDir saveto;
+    trawlix::ScriptedDesktop desktop;
+    std::unique_ptr<TForm1> form;
+
+    Window(const QString &listmax, bool autosave)
+    {
+        TNorvanePrefTrawlixPro stored;
+        stored.setRoot(settings.path());
+        stored.Vendor = QStringLiteral("Norvane Software");
+        stored.Program_name = QStringLiteral("Trawlix");
+        stored.Saveto = saveto.path();
+        stored.Listmax = listmax;
+        stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
+        stored.Saveprefs();
+        form = std::make_unique<TForm1>(desktop, settings.path());
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            fail(QStringLiteral("the window was not shown"));
+        QApplication::processEvents();
+    }
+
+    // One Scan of `path` on an empty list; returns its time.
+    double scan(const QString &path)
+    {
+        form->addressList->clear();
+        form->Displaystatus();
+        desktop.answerOpenFiles({path});
+        form->SelectFiles1->trigger();
+        QApplication::processEvents();
+        const double time = bench::seconds([&] {
+            form->scan1->trigger();
+            QApplication::processEvents();
+        });
+        const QStringList queue = form->fileScanList->stringList();
+        if (!desktop.errors().isEmpty())
+            fail(desktop.errors().join(QStringLiteral(", ")));
+        if (queue.size() != 1 || !queue.first().endsWith(QLatin1String(" - Scan Completed")))
+            fail(QStringLiteral("the scan did not complete: ") + queue.join(QStringLiteral(", ")));
+        return time;
+    }
+};
+
+struct Memory
+{
+    long baseline = 0;
+    bool reset = false;
+
+    void start()
+    {
+        baseline = bench::statusKiB("VmRSS");
+        reset = bench::resetPeakRss();
+    }
+    long overBaseline() const { return bench::statusKiB("VmHWM") - baseline; }
+    const char *note() const { return reset ? "" : " (peak not reset: includes start-up)"; }
+};
+
+void corpusRun(const QString &path, int runs)
+{
+    const double mib = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    std::printf("\n== corpus: %s, %.1f MiB; %d runs, median ==\n", qPrintable(path), mib, runs);
+    bench::shell(QStringLiteral("cat %1 > /dev/null").arg(bench::quoted(path))); // page cache
+
+    const trawlix::AddressOrder order;
+    trawlix::Recogniser recogniser;
+    qsizetype coreFound = 0;
+    const auto core = [&] {
+        trawlix::WorkingList batch(order);
+        recogniser.getnumbers(false);
+        if (trawlix::readQueuedFile(path, trawlix::OpenAccess::ReadWrite, recogniser, batch)
+            != trawlix::ReadOutcome::Completed)
+            fail(QStringLiteral("the core could not read the file"));
+        coreFound = batch.size(); // settles the batch
+    };
+
+    Memory memory;
+    memory.start();
+    Window window(QStringLiteral("100000000"), false);
+    core(); // warm-up
+    window.scan(path);
+    std::vector<double> coreTimes;
+    std::vector<double> windowTimes;
+    for (int run = 0; run < runs; ++run) {
+        coreTimes.push_back(bench::seconds(core));
+        windowTimes.push_back(window.scan(path));
+    }
+    if (window.form->displayedCount != coreFound)
+        fail(QStringLiteral("the window found %1 addresses, the core %2").arg(window.form->displayedCount).arg(coreFound));
+    const double coreTime = bench::median(coreTimes);
+    const double windowTime = bench::median(windowTimes);
+    std::printf("distinct addresses: %lld\n", (long long)coreFound);
+    std::printf("core alone: %.3f s (%.0f MiB/s)\n", coreTime, mib / coreTime);
+    std::printf("window:     %.3f s (%.0f MiB/s)\n", windowTime, mib / windowTime);
+    std::printf("ratio window/core: %.3f (target <= 1.2)\n", windowTime / coreTime);
+    std::printf("peak resident memory over baseline: %ld KiB%s\n", memory.overBaseline(), memory.note());
+}
+
+void addressesRun(const QString &path, int runs)
+{
+    std::printf("\n== addresses: %s; locale %s (LC_ALL=%s); %d runs, median ==\n", qPrintable(path),
+                qPrintable(QLocale().name()), qgetenv("LC_ALL").constData(), runs);
+    QTemporaryDir out;
+    const QString sort = QStringLiteral("sort -f -u %1 > %2")
+                             .arg(bench::quoted(path), bench::quoted(out.filePath(QStringLiteral("sorted.txt"))));
+    bench::shell(QStringLiteral("cat %1 > /dev/null").arg(bench::quoted(path)));
+
+    Memory memory;
+    memory.start();
+    Window window(QStringLiteral("5000"), true);
+    std::vector<double> sortTimes;
+    std::vector<double> windowTimes;
+    for (int run = 0; run < runs; ++run) {
+        sortTimes.push_back(bench::seconds([&] { bench::shell(sort); }));
+        windowTimes.push_back(window.scan(path));
+    }
+    const long peak = memory.overBaseline();
+    const int files = window.form->filesSaved;
+    const qint64 distinct = qint64(files) * 5000 + window.form->displayedCount;
+    if (QDir(window.saveto.path()).entryList(QDir::Files).size() != files)
+        fail(QStringLiteral("the overflow files are not all there"));
+    const double sortTime = bench::median(sortTimes);
+    const double windowTime = bench::median(windowTimes);
+    std::printf("distinct addresses: %lld; overflow files: %d; list keeps %d\n", (long long)distinct, files,
+                window.form->displayedCount);
+    std::printf("sort -f -u: %.3f s\n", sortTime);
+    std::printf("window:     %.3f s\n", windowTime);
+    std::printf("ratio window/sort: %.3f (target <= 2)\n", windowTime / sortTime);
+    std::printf("peak resident memory over baseline: %ld KiB, %.0f bytes per distinct address%s\n", peak,
+                double(peak) * 1024 / double(std::max<qint64>(distinct, 1)), memory.note());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    QString corpus;
+    QString addresses;
+    int runs = 3;
+    bool usable = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, atoi(argv[++i]));
+        else if (arg == "--corpus" && i + 1 < argc)
+            corpus = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--addresses" && i + 1 < argc)
+            addresses = QString::fromLocal8Bit(argv[++i]);
+        else
+            usable = false;
+    }
+    usable = usable && !(corpus.isEmpty() && addresses.isEmpty())
+             && (corpus.isEmpty() || QFileInfo(corpus).isFile())
+             && (addresses.isEmpty() || QFileInfo(addresses).isFile());
+    if (!usable) {
+        std::fprintf(stderr, "usage: %s [--corpus FILE] [--addresses FILE] [--runs N]\n", argv[0]);
+        return 2;
+    }
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+    // The smaller footprint first, so that its peak is not hidden by the other's.
+    if (!corpus.isEmpty())
+        corpusRun(corpus, runs);
+    if (!addresses.isEmpty())
+        addressesRun(addresses, runs);
+    return 0;
+}
