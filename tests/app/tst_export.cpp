@@ -1,0 +1,748 @@
+#include "app/statusline.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "app/tgauge.h"
+#include "export/filesizelimit.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using trawlix::DesktopCall;
+using trawlix::ScriptedDesktop;
+
+namespace {
+
+const QStringList Four = {QStringLiteral("alpha@example.com"), QStringLiteral("bravo@example.org"),
+                          QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
+
+const QByteArray OldContent = "old list\r\n";
+
+const QByteArray PageHead = "<html>\r\n"
+                            "<head>\r\n"
+                            "<meta http-equiv=\"Content-Type\"\r\n"
+                            "content=\"text/html; charset=iso-8859-1\">\r\n"
+                            "<meta name=\"GENERATOR\" content=\"Email Address Trawlix\">\r\n"
+                            "<title>htttp:</title>\r\n"
+                            "</head>\r\n"
+                            "<body>\r\n";
+const QByteArray PageTail = "</body>\r\n"
+                            "</html>\r\n";
+
+// A page whose link lines show `shown` (already escaped where needed).
+QByteArray page(const QList<QByteArray> &shown)
+{
+    QByteArray text = PageHead;
+    for (const QByteArray &address : shown)
+        text += "<a href=\"mailto:" + address + "\">" + address + "</a><br>\r\n";
+    return text + PageTail;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Names and contents of the files in a folder, to show that nothing was touched.
+QStringList folderContents(const QString &folder)
+{
+    QStringList contents;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        contents << name + QLatin1Char('=') + QString::fromLatin1(readFile(dir.filePath(name)));
+    return contents;
+}
+
+// A scripted desktop that also tells when the save dialog opens.
+class TracingDesktop : public ScriptedDesktop
+{
+public:
+    std::function<void()> onSaveFile;
+
+    QString saveFile(QWidget *owner, const trawlix::FileDialogSetup &setup) override
+    {
+        if (onSaveFile)
+            onSaveFile();
+        return ScriptedDesktop::saveFile(owner, setup);
+    }
+};
+
+// What a command shows of itself, in order: the save dialog, the tool panel going off and
+// on, immediate repaints of the main window, the progress window appearing and going, and
+// each new caption painted in it. Also the highest percentage the gauge was painted with.
+class ProgressTrace : public QObject
+{
+public:
+    ProgressTrace(TForm1 *form, TracingDesktop *desktop) : m_form(form)
+    {
+        form->installEventFilter(this);
+        form->Form2->installEventFilter(this);
+        form->Panel1->installEventFilter(this);
+        desktop->onSaveFile = [this] {
+            steps << (QApplication::overrideCursor() ? QStringLiteral("dialog, busy cursor")
+                                                     : QStringLiteral("dialog"));
+        };
+    }
+
+    QStringList steps;
+    int highestPercent = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        TForm2 *progress = m_form->Form2;
+        if (watched == m_form && event->type() == QEvent::UpdateRequest)
+            add(QStringLiteral("main window repainted"));
+        else if (watched == m_form->Panel1 && event->type() == QEvent::EnabledChange)
+            add(m_form->Panel1->isEnabled() ? QStringLiteral("panel on") : QStringLiteral("panel off"));
+        else if (watched == progress && event->type() == QEvent::Show)
+            add(QStringLiteral("shown"));
+        else if (watched == progress && event->type() == QEvent::Hide)
+            add(QStringLiteral("hidden"));
+        else if (watched == progress && event->type() == QEvent::UpdateRequest && progress->isVisible()) {
+            const QString caption = progress->Label1->text();
+            if (caption != m_lastCaption)
+                add(caption);
+            m_lastCaption = caption;
+            if (progress->Gauge1->isVisible())
+                highestPercent = std::max(highestPercent, progress->Gauge1->percentDone());
+        }
+        return false;
+    }
+
+private:
+    void add(const QString &step)
+    {
+        if (steps.isEmpty() || steps.last() != step)
+            steps << step;
+    }
+
+    TForm1 *m_form;
+    QString m_lastCaption;
+};
+
+} // namespace
+
+// The four File menu exports on the real main window, writing real files: their bytes, the
+// save dialog they set up, what they show while they work, and how they fail.
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void codeWrappers_data();
+    void codeWrappers();
+    void delimitedFiles_data();
+    void delimitedFiles();
+    void webPages_data();
+    void webPages();
+    void typedAddresses_data();
+    void typedAddresses();
+    void existingFileIsReplaced_data();
+    void existingFileIsReplaced();
+    void saveDialogSetUpAndCancel_data();
+    void saveDialogSetUpAndCancel();
+    void failedGuardsDoNothing_data();
+    void failedGuardsDoNothing();
+    void progressSteps_data();
+    void progressSteps();
+    void selectionPageAfterAnEarlyEnd_data();
+    void selectionPageAfterAnEarlyEnd();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+
+private:
+    void fill(const QStringList &entries, const QList<int> &selectedRows = {});
+    // Counts drawn from here on would show "Files Saved:  3": the exports never redraw them.
+    void markCountsStale() { m_form->filesSaved = 3; }
+    QAction *action(const QString &name) const;
+    QList<bool> selectionFlags() const { return m_form->listbox1->selectionFlags(); }
+    QString settingsSnapshot() const;
+    // What is left of a command's busy look; empty when nothing is.
+    QString leftovers() const;
+    QString savePath(const QString &name) const { return m_save->filePath(name); }
+
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_start;
+    std::unique_ptr<QTemporaryDir> m_save;
+    std::unique_ptr<TracingDesktop> m_desktop;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<ProgressTrace> m_trace;
+};
+
+void TestExport::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    m_savedCurrent = QDir::currentPath();
+}
+
+void TestExport::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_start = std::make_unique<QTemporaryDir>();
+    m_save = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_start->path()));
+    m_desktop = std::make_unique<TracingDesktop>();
+    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    m_form->pref->Saveto = m_save->path();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_desktop->calls().isEmpty());
+    m_trace = std::make_unique<ProgressTrace>(m_form.get(), m_desktop.get());
+}
+
+void TestExport::cleanup()
+{
+    m_trace.reset();
+    m_form.reset();
+    m_desktop.reset();
+    if (m_save)
+        QFile::setPermissions(m_save->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_save.reset();
+    QDir::setCurrent(m_savedCurrent);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    const QStringList left = trawlix::leftoverTopLevelWindows();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+void TestExport::fill(const QStringList &entries, const QList<int> &selectedRows)
+{
+    m_form->addressList->setEntries(entries);
+    QList<bool> flags(entries.size(), false);
+    for (int row : selectedRows)
+        flags[row] = true;
+    m_form->listbox1->setSelectionFlags(flags);
+    m_form->Displaystatus(); // as after a scan
+}
+
+QAction *TestExport::action(const QString &name) const
+{
+    auto *found = m_form->findChild<QAction *>(name);
+    if (!found)
+        qFatal("no command %s", qPrintable(name));
+    return found;
+}
+
+QString TestExport::settingsSnapshot() const
+{
+    const TNorvanePrefTrawlixPro &p = *m_form->pref;
+    return QStringList{p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter, p.Maximise,
+                       p.Numbers, p.Textid, p.Listmax}
+               .join(QLatin1Char('|'))
+           + QLatin1Char('\n') + QString::fromUtf8(readFile(p.filePath()));
+}
+
+QString TestExport::leftovers() const
+{
+    QStringList left;
+    if (m_form->Form2->isVisible())
+        left << QStringLiteral("progress window shown");
+    if (!m_form->Panel1->isEnabled())
+        left << QStringLiteral("tool panel disabled");
+    if (QApplication::overrideCursor())
+        left << QStringLiteral("busy cursor");
+    if (m_form->ListBox2->count() != 0)
+        left << QStringLiteral("work list not empty");
+    if (m_form->busy)
+        left << QStringLiteral("busy flag set");
+    return left.join(QStringLiteral(", "));
+}
+
+void TestExport::codeWrappers_data()
+{
+    QTest::addColumn<bool>("delimiter");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected"); // starting from "x"
+
+    QTest::newRow("delimiter 0 empties") << true << "0" << "";
+    QTest::newRow("delimiter 3") << true << "3" << ",";
+    QTest::newRow("delimiter 4 leaves the text") << true << "4" << "x";
+    QTest::newRow("delimiter ' 1' leaves the text") << true << " 1" << "x";
+    QTest::newRow("specifier 1") << false << "1" << "\"";
+    QTest::newRow("specifier 2") << false << "2" << "'";
+    QTest::newRow("specifier 3 leaves the text") << false << "3" << "x";
+    QTest::newRow("specifier 01 leaves the text") << false << "01" << "x";
+}
+
+void TestExport::codeWrappers()
+{
+    QFETCH(bool, delimiter);
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QString text = QStringLiteral("x");
+    if (delimiter)
+        TForm1::convertdelimiter(code, text);
+    else
+        TForm1::converttextid(code, text);
+    QCOMPARE(text, expected);
+}
+
+void TestExport::delimitedFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("delimiterCode");
+    QTest::addColumn<QString>("textidCode");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QList<int> none;
+    const QByteArray plain = "alpha@example.com\r\nbravo@example.org\r\ncharlie@example.net\r\ndelta@example.com\r\n";
+    QTest::newRow("default codes") << "DelimitedText1" << Four << none << "0" << "0" << plain;
+    QTest::newRow("comma and double quote")
+        << "DelimitedText1" << Four << QList<int>{1} << "3" << "1"
+        << QByteArray("\"alpha@example.com\",\r\n\"bravo@example.org\",\r\n"
+                      "\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
+    QTest::newRow("semicolon and apostrophe")
+        << "DelimitedText1" << Four << none << "1" << "2"
+        << QByteArray("'alpha@example.com';\r\n'bravo@example.org';\r\n"
+                      "'charlie@example.net';\r\n'delta@example.com';\r\n");
+    QTest::newRow("colon, no specifier")
+        << "DelimitedText1" << Four << none << "2" << "0"
+        << QByteArray("alpha@example.com:\r\nbravo@example.org:\r\ncharlie@example.net:\r\ndelta@example.com:\r\n");
+    QTest::newRow("empty codes") << "DelimitedText1" << Four << none << "" << "" << plain;
+    QTest::newRow("-1 and 4") << "DelimitedText1" << Four << none << "-1" << "4" << plain;
+    QTest::newRow("4 and -1") << "DelimitedText1" << Four << none << "4" << "-1" << plain;
+    QTest::newRow("' 1' and ' 1'") << "DelimitedText1" << Four << none << " 1" << " 1" << plain;
+    QTest::newRow("one entry")
+        << "DelimitedText1" << QStringList{"solo@example.com"} << none << "3" << "1"
+        << QByteArray("\"solo@example.com\",\r\n");
+
+    QTest::newRow("selection, scattered, in list order")
+        << "DelimitedText2" << Four << QList<int>{3, 0, 2} << "3" << "1"
+        << QByteArray("\"alpha@example.com\",\r\n\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
+    QTest::newRow("selection, default codes")
+        << "DelimitedText2" << Four << QList<int>{1} << "0" << "0" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("selection, codes matching nothing")
+        << "DelimitedText2" << Four << QList<int>{0, 3} << "-1" << " 1"
+        << QByteArray("alpha@example.com\r\ndelta@example.com\r\n");
+    QTest::newRow("selection, everything")
+        << "DelimitedText2" << Four << QList<int>{0, 1, 2, 3} << "0" << "0" << plain;
+}
+
+void TestExport::delimitedFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, delimiterCode);
+    QFETCH(QString, textidCode);
+    QFETCH(QByteArray, expected);
+    fill(entries, selected);
+    m_form->pref->Delimiter = delimiterCode;
+    m_form->pref->Textid = textidCode;
+    const QString settingsBefore = settingsSnapshot();
+    const QList<bool> selectionBefore = selectionFlags();
+    const QString countsBefore = m_form->StatusBar1->text();
+    markCountsStale();
+    const QString path = savePath(QStringLiteral("list.txt"));
+    m_desktop->answerSaveFile(path);
+
+    action(command)->trigger();
+
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(m_trace->highestPercent, 100); // the gauge went over every entry
+    QCOMPARE(m_desktop->calls().size(), 1);
+    QCOMPARE(m_form->addressList->entries(), entries);
+    QCOMPARE(selectionFlags(), selectionBefore);
+    QCOMPARE(m_form->StatusBar1->text(), countsBefore);
+    QCOMPARE(settingsSnapshot(), settingsBefore);
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExport::webPages_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("one entry: 11 lines")
+        << "HTML1" << QStringList{"solo@example.com"} << QList<int>{}
+        << QByteArray("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\"\r\n"
+                      "content=\"text/html; charset=iso-8859-1\">\r\n"
+                      "<meta name=\"GENERATOR\" content=\"Email Address Trawlix\">\r\n"
+                      "<title>htttp:</title>\r\n</head>\r\n<body>\r\n"
+                      "<a href=\"mailto:solo@example.com\">solo@example.com</a><br>\r\n"
+                      "</body>\r\n</html>\r\n");
+    QTest::newRow("whole list, selection ignored")
+        << "HTML1" << Four << QList<int>{2}
+        << page({"alpha@example.com", "bravo@example.org", "charlie@example.net", "delta@example.com"});
+    QTest::newRow("selection, two scattered entries in list order")
+        << "WebPage1" << Four << QList<int>{3, 1} << page({"bravo@example.org", "delta@example.com"});
+    QTest::newRow("selection, one entry") << "WebPage1" << Four << QList<int>{2} << page({"charlie@example.net"});
+}
+
+void TestExport::webPages()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, selected);
+    QFETCH(QByteArray, expected);
+    fill(entries, selected);
+    const QStringList entriesBefore = m_form->addressList->entries();
+    const QString settingsBefore = settingsSnapshot();
+    const QList<bool> selectionBefore = selectionFlags();
+    const QString countsBefore = m_form->StatusBar1->text();
+    markCountsStale();
+    const QString path = savePath(QStringLiteral("page.htm"));
+    m_desktop->answerSaveFile(path);
+
+    action(command)->trigger();
+
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(m_trace->highestPercent, 100);
+    QCOMPARE(m_desktop->calls().size(), 1);
+    QCOMPARE(m_form->addressList->entries(), entriesBefore);
+    QCOMPARE(selectionFlags(), selectionBefore);
+    QCOMPARE(m_form->StatusBar1->text(), countsBefore);
+    QCOMPARE(settingsSnapshot(), settingsBefore);
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExport::typedAddresses_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Typed addresses may hold characters that a scan never keeps: the page escapes them,
+    // the delimited file writes them as they stand, even the specifier itself.
+    QTest::newRow("whole list, web page")
+        << "HTML1" << QList<int>{}
+        << page({"a&lt;b@example.com", "alpha@example.com", "jo&quot;ey@example.com",
+                 "tom&amp;jerry@example.com"});
+    QTest::newRow("selection, web page")
+        << "WebPage1" << QList<int>{0, 2, 3}
+        << page({"a&lt;b@example.com", "jo&quot;ey@example.com", "tom&amp;jerry@example.com"});
+    QTest::newRow("whole list, delimited in double quotes")
+        << "DelimitedText1" << QList<int>{}
+        << QByteArray("\"a<b@example.com\",\r\n\"alpha@example.com\",\r\n"
+                      "\"jo\"ey@example.com\",\r\n\"tom&jerry@example.com\",\r\n");
+}
+
+void TestExport::typedAddresses()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, selected);
+    QFETCH(QByteArray, expected);
+    fill({QStringLiteral("alpha@example.com")});
+    for (const char *typed : {"jo\"ey@example.com", "a<b@example.com", "tom&jerry@example.com"}) {
+        m_desktop->answerInput(QString::fromLatin1(typed));
+        m_form->AddaEntry1->trigger();
+    }
+    QCOMPARE(m_desktop->messages(), QStringList()); // all taken
+    QCOMPARE(m_form->addressList->count(), 4);
+    QList<bool> flags(4, false);
+    for (int row : selected)
+        flags[row] = true;
+    m_form->listbox1->setSelectionFlags(flags);
+    m_form->Displaystatus();
+    m_form->pref->Delimiter = QStringLiteral("3");
+    m_form->pref->Textid = QStringLiteral("1");
+    const QString path = savePath(QStringLiteral("typed.out"));
+    m_desktop->answerSaveFile(path);
+
+    action(command)->trigger();
+
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExport::existingFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("delimited") << "DelimitedText1" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("selection, delimited") << "DelimitedText2" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("web page") << "HTML1" << page({"bravo@example.org"});
+    QTest::newRow("selection, web page") << "WebPage1" << page({"bravo@example.org"});
+}
+
+void TestExport::existingFileIsReplaced()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, expected);
+    fill({QStringLiteral("bravo@example.org")}, {0});
+    const QString path = savePath(QStringLiteral("existing.txt"));
+    QVERIFY(writeFile(path, QByteArray(4000, 'o'))); // longer than the new file
+    m_desktop->answerSaveFile(path);
+
+    action(command)->trigger();
+
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(QDir(m_save->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.txt"});
+}
+
+void TestExport::saveDialogSetUpAndCancel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("defaultExt");
+
+    const QString delimited = QStringLiteral("Save as Delimited Text Document?");
+    const QString page = QStringLiteral("Save as HMTL Document");
+    QTest::newRow("whole list, delimited") << "DelimitedText1" << delimited << "text (*.txt)|*.txt" << ".txt";
+    QTest::newRow("selection, delimited") << "DelimitedText2" << delimited << "text (*.txt)|*.txt" << ".txt";
+    QTest::newRow("whole list, web page") << "HTML1" << page << "HTML (*.htm)|*.htm" << ".htm";
+    QTest::newRow("selection, web page") << "WebPage1" << page << "HTML (*.htm)|*.htm" << ".htm";
+}
+
+void TestExport::saveDialogSetUpAndCancel()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, defaultExt);
+    fill(Four, {1, 2});
+    QVERIFY(writeFile(savePath(QStringLiteral("kept.txt")), OldContent));
+    const QStringList folderBefore = folderContents(m_save->path());
+    // Left over from an earlier use of the shared dialog; every export sets its own.
+    m_form->SaveDialog1.title = QStringLiteral("Save Excess Entries");
+    m_form->SaveDialog1.fileName = QStringLiteral("File1.txt");
+    m_form->SaveDialog1.initialDir = m_start->path();
+    m_form->SaveDialog1.filter = QStringLiteral("any (*.*)|*.*");
+    m_form->SaveDialog1.defaultExt = QStringLiteral("lst");
+
+    for (int use = 0; use < 2; ++use) {
+        action(command)->trigger(); // cancelled: no answer queued
+        const QList<DesktopCall> calls = m_desktop->calls();
+        QCOMPARE(calls.size(), use + 1);
+        const DesktopCall &dialog = calls.last();
+        QCOMPARE(dialog.kind, DesktopCall::Kind::SaveFile);
+        QCOMPARE(dialog.title, title);
+        QCOMPARE(dialog.fileName, QString());
+        QCOMPARE(dialog.folder, m_save->path());
+        QCOMPARE(dialog.filter, filter);
+        QCOMPARE(dialog.defaultExt, defaultExt);
+        QVERIFY(!dialog.answered);
+        QCOMPARE(folderContents(m_save->path()), folderBefore);
+        QCOMPARE(leftovers(), QString());
+    }
+}
+
+void TestExport::failedGuardsDoNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("busy");
+
+    const QList<int> none;
+    const QList<int> some = {1, 2};
+    QTest::newRow("whole list, delimited: empty list") << "DelimitedText1" << 0 << none << false;
+    QTest::newRow("whole list, web page: empty list") << "HTML1" << 0 << none << false;
+    QTest::newRow("selection, delimited: nothing selected") << "DelimitedText2" << 4 << none << false;
+    QTest::newRow("selection, web page: nothing selected") << "WebPage1" << 4 << none << false;
+    QTest::newRow("busy: whole list, delimited") << "DelimitedText1" << 4 << some << true;
+    QTest::newRow("busy: whole list, web page") << "HTML1" << 4 << some << true;
+    QTest::newRow("busy: selection, delimited") << "DelimitedText2" << 4 << some << true;
+    QTest::newRow("busy: selection, web page") << "WebPage1" << 4 << some << true;
+}
+
+void TestExport::failedGuardsDoNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(int, entries);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, busy);
+    fill(Four.first(entries), selected);
+    m_form->busy = busy;
+    m_desktop->answerSaveFile(savePath(QStringLiteral("never.txt")));
+
+    action(command)->trigger();
+
+    QCOMPARE(m_desktop->calls().size(), 0);
+    QCOMPARE(m_trace->steps, QStringList());
+    QCOMPARE(folderContents(m_save->path()), QStringList());
+    m_form->busy = false;
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExport::progressSteps_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("steps");
+
+    const QString dialog = QStringLiteral("dialog");
+    const QString busyDialog = QStringLiteral("dialog, busy cursor");
+    const QString off = QStringLiteral("panel off");
+    const QString on = QStringLiteral("panel on");
+    const QString repainted = QStringLiteral("main window repainted");
+    const QString shown = QStringLiteral("shown");
+    const QString hidden = QStringLiteral("hidden");
+    const QString buildingPage = QStringLiteral("Building Web Page...Please Wait");
+
+    QTest::newRow("whole list, delimited")
+        << "DelimitedText1" << true
+        << QStringList{dialog, off, repainted, shown, "Building Delimited File...Please Wait",
+                       "Saving File....Please Wait", on, hidden};
+    QTest::newRow("whole list, delimited, cancelled") << "DelimitedText1" << false << QStringList{dialog};
+    // The selection takes the busy look before its dialog and drops it last.
+    QTest::newRow("selection, delimited")
+        << "DelimitedText2" << true
+        << QStringList{off, busyDialog, shown, "Building Delimited Text File...Please Wait",
+                       "Save Delimited File...Please Wait", hidden, on};
+    QTest::newRow("selection, delimited, cancelled")
+        << "DelimitedText2" << false << QStringList{off, busyDialog, on};
+    QTest::newRow("whole list, web page")
+        << "HTML1" << true
+        << QStringList{dialog, repainted, off, shown, buildingPage, "Saving HTML File...Please Wait", on, hidden};
+    QTest::newRow("whole list, web page, cancelled") << "HTML1" << false << QStringList{dialog};
+    // The selection shows its first caption before it takes the busy look.
+    QTest::newRow("selection, web page")
+        << "WebPage1" << true
+        << QStringList{dialog, shown, buildingPage, repainted, off, "Saving HTML File..Please Wait", on, hidden};
+    QTest::newRow("selection, web page, cancelled") << "WebPage1" << false << QStringList{dialog};
+}
+
+void TestExport::progressSteps()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, steps);
+    fill(Four, {0, 3});
+    if (accepted)
+        m_desktop->answerSaveFile(savePath(QStringLiteral("out.txt")));
+
+    action(command)->trigger();
+
+    QCOMPARE(m_trace->steps, steps);
+    QCOMPARE(QFile::exists(savePath(QStringLiteral("out.txt"))), accepted);
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExport::selectionPageAfterAnEarlyEnd_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("firstFails"); // else cancelled
+
+    QTest::newRow("after a cancelled selection page") << "WebPage1" << false;
+    QTest::newRow("after a failed selection page") << "WebPage1" << true;
+    QTest::newRow("after a failed whole-list page") << "HTML1" << true;
+}
+
+void TestExport::selectionPageAfterAnEarlyEnd()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, firstFails);
+    fill(Four, {0, 1, 2});
+    QVERIFY(writeFile(savePath(QStringLiteral("plain")), OldContent));
+    if (firstFails)
+        m_desktop->answerSaveFile(savePath(QStringLiteral("plain/page.htm")));
+    action(first)->trigger();
+    QCOMPARE(m_desktop->errors().size(), firstFails ? 1 : 0);
+    QCOMPARE(leftovers(), QString());
+
+    m_form->listbox1->setSelectionFlags({false, false, false, true});
+    m_form->Displaystatus();
+    const QString path = savePath(QStringLiteral("page.htm"));
+    m_desktop->answerSaveFile(path);
+    m_form->WebPage1->trigger();
+
+    QCOMPARE(readFile(path), page({"delta@example.com"}));
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExport::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("failure");
+
+    const char *commands[] = {"DelimitedText1", "DelimitedText2", "HTML1", "WebPage1"};
+    const char *failures[] = {"folder below a regular file", "vanished folder", "read-only folder",
+                              "file size limit"};
+    for (const char *failure : failures) {
+        for (const char *name : commands)
+            QTest::addRow("%s, %s", failure, name) << QString::fromLatin1(name) << QString::fromLatin1(failure);
+    }
+}
+
+void TestExport::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, failure);
+    fill(Four, {0, 1, 2, 3});
+    const QString countsBefore = m_form->StatusBar1->text();
+
+    QString path = savePath(QStringLiteral("list.txt"));
+    QString expectedError = QStringLiteral("Stream write error.");
+    std::unique_ptr<FileSizeLimit> limit;
+    QVERIFY(writeFile(path, OldContent));
+    if (failure == QLatin1String("folder below a regular file")) {
+        path = savePath(QStringLiteral("list.txt/new.txt"));
+        expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+    } else if (failure == QLatin1String("vanished folder")) {
+        QVERIFY(QDir(m_save->path()).mkdir(QStringLiteral("gone")));
+        path = savePath(QStringLiteral("gone/list.txt"));
+        QVERIFY(QDir(m_save->path()).rmdir(QStringLiteral("gone")));
+        expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+    } else if (failure == QLatin1String("read-only folder")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(::chmod(QFile::encodeName(m_save->path()).constData(), 0555) == 0);
+        expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+    }
+    const QStringList folderBefore = folderContents(m_save->path());
+    m_desktop->answerSaveFile(path);
+
+    if (failure == QLatin1String("file size limit")) {
+        // Every export of the four entries is longer than this.
+        limit = std::make_unique<FileSizeLimit>(64);
+        QVERIFY(limit->active());
+    }
+    action(command)->trigger();
+    limit.reset();
+
+    QCOMPARE(m_desktop->errors(), QStringList{expectedError});
+    QCOMPARE(folderContents(m_save->path()), folderBefore); // old file intact, no temporary left
+    QCOMPARE(QFile::exists(path), path == savePath(QStringLiteral("list.txt")));
+    QCOMPARE(leftovers(), QString());
+    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(selectionFlags(), QList<bool>(4, true));
+    QCOMPARE(m_form->StatusBar1->text(), countsBefore);
+
+    // The window takes the next export as usual.
+    QFile::setPermissions(m_save->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString next = savePath(QStringLiteral("next.txt"));
+    m_desktop->answerSaveFile(next);
+    m_form->DelimitedText1->trigger();
+    QCOMPARE(readFile(next), QByteArray("alpha@example.com\r\nbravo@example.org\r\n"
+                                        "charlie@example.net\r\ndelta@example.com\r\n"));
+    QCOMPARE(leftovers(), QString());
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"
