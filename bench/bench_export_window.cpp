@@ -1,0 +1,170 @@
+// Times the File menu exports of the real main window (shown offscreen) on a list of
+// 100,000 entries, from the command to the file on disk, and in the same run writes the same
+// bytes with one plain write(2); reports the ratio (target: at most 3 for the whole-list
+// commands). The export replaces its file safely (temporary file synced to disk, then
+// renamed), so the plain write is also timed followed by fsync(2), for reference. Each export
+// time includes the event processing that follows the command. The selection commands run
+// with every entry selected, for information.
+//
+//   QT_QPA_PLATFORM=offscreen bench_export_window [FOLDER] [--runs N] [--entries N]
+#include "app/tform1.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/scripteddesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+double seconds(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Distinct addresses of realistic length, already in list order.
+QStringList addresses(int count)
+{
+    QStringList entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.append(QStringLiteral("user%1.name@host%2.example.com").arg(i, 7, 10, QLatin1Char('0')).arg(i % 97));
+    return entries;
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+void plainWrite(const QString &path, const QByteArray &bytes, bool sync)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || (sync && ::fsync(fd) != 0) || ::close(fd) != 0)
+        fail("plain write failed");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read the exported file");
+    return file.readAll();
+}
+
+struct Export
+{
+    const char *name;
+    TForm1::Handler command;
+    bool selectAll;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString folder;
+    int runs = 7;
+    int count = 100000;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, atoi(argv[++i]));
+        else if (arg == "--entries" && i + 1 < argc)
+            count = std::max(1, atoi(argv[++i]));
+        else
+            folder = QString::fromLocal8Bit(argv[i]);
+    }
+    QTemporaryDir files((folder.isEmpty() ? QDir::tempPath() : folder)
+                        + QStringLiteral("/bench_export_window-XXXXXX"));
+    QTemporaryDir settings;
+    if (!files.isValid() || !settings.isValid())
+        fail("cannot create the folders");
+    const QString exported = files.filePath(QStringLiteral("export.txt"));
+    const QString plain = files.filePath(QStringLiteral("plain.txt"));
+
+    trawlix::ScriptedDesktop desktop;
+    TForm1 form(desktop, settings.path());
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        fail("the window was not shown");
+    form.pref->Delimiter = QStringLiteral("3");
+    form.pref->Textid = QStringLiteral("1");
+    form.addressList->setEntries(addresses(count));
+    if (form.addressList->count() != count)
+        fail("the list does not hold every entry");
+
+    const Export exports[] = {
+        {"delimited, whole list", &TForm1::DelimitedText1Click, false},
+        {"web page, whole list", &TForm1::HTML1Click, false},
+        {"delimited, selection", &TForm1::DelimitedText2Click, true},
+        {"web page, selection", &TForm1::WebPage1Click, true},
+    };
+
+    std::printf("%d entries, folder %s, %d runs after one warm-up, median times in ms\n", count,
+                qPrintable(QDir::toNativeSeparators(files.path())), runs);
+    std::printf("%-22s %10s %9s %9s %11s %13s %17s\n", "command", "bytes", "export", "plain",
+                "plain+sync", "export/plain", "export/plain+sync");
+    for (const Export &e : exports) {
+        if (e.selectAll)
+            form.listbox1->selectAllEntries();
+        else
+            form.listbox1->clearSelectionEntries();
+        form.Displaystatus();
+        QApplication::processEvents();
+
+        std::vector<double> exportTimes, plainTimes, syncedTimes;
+        QByteArray bytes;
+        for (int run = 0; run <= runs; ++run) {
+            desktop.answerSaveFile(exported);
+            const double exportTime = seconds([&] {
+                form.runCommand(e.command);
+                QApplication::processEvents();
+            });
+            if (!desktop.errors().isEmpty())
+                fail(qPrintable(desktop.errors().join(QLatin1Char('\n'))));
+            bytes = readAll(exported);
+            const double plainTime = seconds([&] { plainWrite(plain, bytes, false); });
+            const double syncedTime = seconds([&] { plainWrite(plain, bytes, true); });
+            if (run == 0)
+                continue; // warm-up
+            exportTimes.push_back(exportTime);
+            plainTimes.push_back(plainTime);
+            syncedTimes.push_back(syncedTime);
+        }
+        if (bytes.count('\n') < count)
+            fail("the export did not write every entry");
+        const double x = median(exportTimes), p = median(plainTimes), s = median(syncedTimes);
+        std::printf("%-22s %10lld %9.2f %9.2f %11.2f %13.2f %17.2f\n", e.name,
+                    static_cast<long long>(bytes.size()), x * 1e3, p * 1e3, s * 1e3, x / p, x / s);
+    }
+    return 0;
+}
