@@ -9,8 +9,10 @@
 //                     against `sort -f -u FILE > OUT` in the same locale.
 //
 // Each window time covers the Scan command and the event processing that follows it (the
-// refilled list laid out). Runs alternate with the baseline; medians are compared. Also
-// prints the peak resident memory (VmHWM) over the baseline, and per distinct address.
+// refilled list laid out). Runs alternate with the baseline; medians are compared, by wall
+// clock and by processor time (user + system; for sort, of the child processes), the
+// steadier figure on a busy machine. Also prints the peak resident memory (VmHWM) over the
+// baseline, and per distinct address.
 //
 //   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--addresses FILE] [--runs N]
 #include "benchutil.h"
@@ -34,7 +36,33 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// Processor time (user + system) of this process, or of its finished children.
+double processorSeconds(int who)
+{
+    rusage usage;
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall-clock and processor time of one piece of work; the processor time is the steadier
+// figure on a busy machine.
+struct Times
+{
+    std::vector<double> wall;
+    std::vector<double> processor;
+
+    void measure(int who, const std::function<void()> &work)
+    {
+        const double before = processorSeconds(who);
+        wall.push_back(bench::seconds(work));
+        processor.push_back(processorSeconds(who) - before);
+    }
+};
 
 [[noreturn]] void fail(const QString &what)
 {
@@ -67,24 +95,27 @@ struct Window
         QApplication::processEvents();
     }
 
-    // One Scan of `path` on an empty list; returns its time.
-    double scan(const QString &path)
+    // One Scan of `path` on an empty list, timed into `times` when given.
+    void scan(const QString &path, Times *times = nullptr)
     {
         form->addressList->clear();
         form->Displaystatus();
         desktop.answerOpenFiles({path});
         form->SelectFiles1->trigger();
         QApplication::processEvents();
-        const double time = bench::seconds([&] {
+        const auto work = [&] {
             form->scan1->trigger();
             QApplication::processEvents();
-        });
+        };
+        if (times)
+            times->measure(RUSAGE_SELF, work);
+        else
+            work();
         const QStringList queue = form->fileScanList->stringList();
         if (!desktop.errors().isEmpty())
             fail(desktop.errors().join(QStringLiteral(", ")));
         if (queue.size() != 1 || !queue.first().endsWith(QLatin1String(" - Scan Completed")))
             fail(QStringLiteral("the scan did not complete: ") + queue.join(QStringLiteral(", ")));
-        return time;
     }
 };
 
@@ -101,6 +132,22 @@ struct Memory
     long overBaseline() const { return bench::statusKiB("VmHWM") - baseline; }
     const char *note() const { return reset ? "" : " (peak not reset: includes start-up)"; }
 };
+
+void report(const char *baseName, const Times &base, const char *name, const Times &times, double target,
+            double mib)
+{
+    const double wall[2] = {bench::median(base.wall), bench::median(times.wall)};
+    const double processor[2] = {bench::median(base.processor), bench::median(times.processor)};
+    const char *names[2] = {baseName, name};
+    for (int i = 0; i < 2; ++i) {
+        std::printf("%-12s wall %7.3f s, processor %7.3f s", names[i], wall[i], processor[i]);
+        if (mib > 0)
+            std::printf(" (%.0f MiB/s by wall clock)", mib / wall[i]);
+        std::printf("\n");
+    }
+    std::printf("ratio %s/%s: wall %.3f, processor %.3f (target <= %.1f)\n", name, baseName, wall[1] / wall[0],
+                processor[1] / processor[0], target);
+}
 
 void corpusRun(const QString &path, int runs)
 {
@@ -125,20 +172,16 @@ void corpusRun(const QString &path, int runs)
     Window window(QStringLiteral("100000000"), false);
     core(); // warm-up
     window.scan(path);
-    std::vector<double> coreTimes;
-    std::vector<double> windowTimes;
+    Times coreTimes;
+    Times windowTimes;
     for (int run = 0; run < runs; ++run) {
-        coreTimes.push_back(bench::seconds(core));
-        windowTimes.push_back(window.scan(path));
+        coreTimes.measure(RUSAGE_SELF, core);
+        window.scan(path, &windowTimes);
     }
     if (window.form->displayedCount != coreFound)
         fail(QStringLiteral("the window found %1 addresses, the core %2").arg(window.form->displayedCount).arg(coreFound));
-    const double coreTime = bench::median(coreTimes);
-    const double windowTime = bench::median(windowTimes);
     std::printf("distinct addresses: %lld\n", (long long)coreFound);
-    std::printf("core alone: %.3f s (%.0f MiB/s)\n", coreTime, mib / coreTime);
-    std::printf("window:     %.3f s (%.0f MiB/s)\n", windowTime, mib / windowTime);
-    std::printf("ratio window/core: %.3f (target <= 1.2)\n", windowTime / coreTime);
+    report("core alone", coreTimes, "window", windowTimes, 1.2, mib);
     std::printf("peak resident memory over baseline: %ld KiB%s\n", memory.overBaseline(), memory.note());
 }
 
@@ -154,24 +197,20 @@ void addressesRun(const QString &path, int runs)
     Memory memory;
     memory.start();
     Window window(QStringLiteral("5000"), true);
-    std::vector<double> sortTimes;
-    std::vector<double> windowTimes;
+    Times sortTimes;
+    Times windowTimes;
     for (int run = 0; run < runs; ++run) {
-        sortTimes.push_back(bench::seconds([&] { bench::shell(sort); }));
-        windowTimes.push_back(window.scan(path));
+        sortTimes.measure(RUSAGE_CHILDREN, [&] { bench::shell(sort); });
+        window.scan(path, &windowTimes);
     }
     const long peak = memory.overBaseline();
     const int files = window.form->filesSaved;
     const qint64 distinct = qint64(files) * 5000 + window.form->displayedCount;
     if (QDir(window.saveto.path()).entryList(QDir::Files).size() != files)
         fail(QStringLiteral("the overflow files are not all there"));
-    const double sortTime = bench::median(sortTimes);
-    const double windowTime = bench::median(windowTimes);
     std::printf("distinct addresses: %lld; overflow files: %d; list keeps %d\n", (long long)distinct, files,
                 window.form->displayedCount);
-    std::printf("sort -f -u: %.3f s\n", sortTime);
-    std::printf("window:     %.3f s\n", windowTime);
-    std::printf("ratio window/sort: %.3f (target <= 2)\n", windowTime / sortTime);
+    report("sort -f -u", sortTimes, "window", windowTimes, 2, 0);
     std::printf("peak resident memory over baseline: %ld KiB, %.0f bytes per distinct address%s\n", peak,
                 double(peak) * 1024 / double(std::max<qint64>(distinct, 1)), memory.note());
 }
