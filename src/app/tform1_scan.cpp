@@ -130,10 +130,10 @@ void TForm1::scan1Click()
     Form2->show();
     updateform(false, 0, 0, QStringLiteral("Preparing to Scan Files....Please Wait"));
     busy = true;
+    // The address list is already sorted and unique in the same order.
+    *m_master = WorkingList::fromSortedUnique(order, addressList->entries());
 
     try {
-        // The address list is already sorted and unique in the same order.
-        *m_master = WorkingList::fromSortedUnique(order, addressList->entries());
         dropScannedEntries();
 
         const int queued = fileScanList->rowCount();
