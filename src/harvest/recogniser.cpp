@@ -32,9 +32,7 @@ Recogniser::Recogniser()
 
 void Recogniser::getnumbers(bool numbersSwitch)
 {
-    const CharsetBitmap &set = addressCharset(numbersSwitch);
-    for (int byte = 0; byte < 256; ++byte)
-        m_member[std::size_t(byte)] = trawlix::isMember(set, std::uint8_t(byte));
+    m_scan = MemberScan(numbersSwitch);
     m_pending.clear();
     m_kept.clear();
     m_keptFor = nullptr;
@@ -70,9 +68,7 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
 
     if (!m_pending.empty()) {
         // The token of the last block goes on until the first non-member here.
-        std::size_t end = 0;
-        while (end < size && isMember(data[end]))
-            ++end;
+        const std::size_t end = m_scan.runEnd(data, 0, size);
         m_pending.append(data, end);
         if (end == size)
             return;
@@ -87,12 +83,8 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
         if (!at)
             break;
         const std::size_t atIndex = std::size_t(static_cast<const char *>(at) - data);
-        std::size_t start = atIndex;
-        while (start > next && isMember(data[start - 1]))
-            --start;
-        std::size_t end = atIndex + 1;
-        while (end < size && isMember(data[end]))
-            ++end;
+        const std::size_t start = m_scan.runStart(data, next, atIndex);
+        const std::size_t end = m_scan.runEnd(data, atIndex + 1, size);
         if (end == size) {
             drainStages(batch); // before the block's bytes go
             m_pending.assign(data + start, size - start);
@@ -104,9 +96,7 @@ void Recogniser::feed(QByteArrayView block, WorkingList &batch)
 
     drainStages(batch); // before the block's bytes go
     // No "@" in the rest: only a token running into the next block can still matter.
-    std::size_t start = size;
-    while (start > next && isMember(data[start - 1]))
-        --start;
+    const std::size_t start = m_scan.runStart(data, next, size);
     m_pending.assign(data + start, size - start);
 }
 

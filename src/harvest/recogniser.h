@@ -2,6 +2,7 @@
 
 #include "harvest/charset.h"
 #include "harvest/keptcache.h"
+#include "harvest/memberscan.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -58,12 +59,11 @@ private:
     };
     static constexpr std::size_t kStages = 3;
 
-    bool isMember(char byte) const { return m_member[static_cast<unsigned char>(byte)]; }
     void endToken(const char *token, std::size_t length, WorkingList &batch);
     void keep(const Finished &finished, WorkingList &batch);
     void drainStages(WorkingList &batch);
 
-    std::array<bool, 256> m_member{};
+    MemberScan m_scan;
     // Member bytes of the token that ran up to the end of the last block.
     std::string m_pending;
     KeptCache m_kept;
