@@ -10,21 +10,46 @@ constexpr std::size_t kFirstSlots = 4096;
 constexpr std::size_t kMostTokens = 128 * 1024;
 constexpr std::size_t kLongest = 255;
 
+std::uint64_t loadWord(const char *bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// Equal bytes, for tokens too short to cost a call to memcmp: word by word, the last
+// word overlapping the one before it.
+bool sameBytes(const char *a, const char *b, std::size_t length)
+{
+    if (length < 8)
+        return std::memcmp(a, b, length) == 0;
+    std::uint64_t differ = loadWord(a + length - 8) ^ loadWord(b + length - 8);
+    for (std::size_t i = 0; i + 8 < length; i += 8)
+        differ |= loadWord(a + i) ^ loadWord(b + i);
+    return differ == 0;
+}
+
 } // namespace
 
 std::uint32_t KeptCache::hashOf(const char *token, std::size_t length)
 {
     std::uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, token + i, 8);
+    const auto mix = [&h](std::uint64_t word) {
         h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
         h ^= h >> 31;
+    };
+    if (length >= 8) {
+        // Whole words, the last one overlapping the one before it: no byte-wise tail, and
+        // the length is in the seed, so the overlap cannot make two tokens alike.
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+            mix(loadWord(token + i));
+        mix(loadWord(token + length - 8));
+    } else {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, token, length);
+        mix(tail);
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, token + i, length - i);
-    h = (h ^ tail) * 0x94d049bb133111ebull;
+    h *= 0x94d049bb133111ebull;
     return std::uint32_t(h >> 32) ^ std::uint32_t(h);
 }
 
@@ -37,7 +62,7 @@ std::size_t KeptCache::find(const char *token, std::size_t length, std::uint32_t
             return i;
         if (std::uint32_t(slot >> 32) == hash) {
             const char *held = m_tokens.data() + std::uint32_t(slot) - 1;
-            if (std::size_t(std::uint8_t(held[0])) == length && std::memcmp(held + 1, token, length) == 0)
+            if (std::size_t(std::uint8_t(held[0])) == length && sameBytes(held + 1, token, length))
                 return i;
         }
     }
