@@ -37,6 +37,7 @@ void Recogniser::getnumbers(bool numbersSwitch)
     m_kept.clear();
     m_keptFor = nullptr;
     m_staged = 0;
+    m_decided = 0;
 }
 
 void Recogniser::discardPending()
@@ -110,24 +111,19 @@ void Recogniser::endToken(const char *token, std::size_t length, WorkingList &ba
         return;
     // Most tokens were kept before; their look-ups are staged so that the memory of the
     // next few is fetched while the oldest is decided, in the order they came.
-    if (m_staged == kStages) {
-        keep(m_stages[0], batch);
-        m_stages[0] = m_stages[1];
-        m_stages[1] = m_stages[2];
-        --m_staged;
-    }
-    const Finished finished{token, length, KeptCache::hashOf(token, length)};
-    m_kept.prefetchSlot(finished.hash);
-    if (m_staged > 0)
-        m_kept.prefetchToken(m_stages[m_staged - 1].hash);
-    m_stages[m_staged++] = finished;
+    if (m_staged - m_decided == kStages)
+        keep(m_stages[m_decided++ % kRing], batch);
+    const std::uint32_t hash = KeptCache::hashOf(token, length);
+    m_kept.prefetchSlot(hash);
+    if (m_staged != m_decided)
+        m_kept.prefetchToken(m_stages[(m_staged - 1) % kRing].hash);
+    m_stages[m_staged++ % kRing] = Finished{token, length, hash};
 }
 
 void Recogniser::drainStages(WorkingList &batch)
 {
-    for (std::size_t i = 0; i < m_staged; ++i)
-        keep(m_stages[i], batch);
-    m_staged = 0;
+    while (m_decided != m_staged)
+        keep(m_stages[m_decided++ % kRing], batch);
 }
 
 void Recogniser::keep(const Finished &finished, WorkingList &batch)

@@ -57,7 +57,9 @@ private:
         std::size_t length;
         std::uint32_t hash;
     };
+    // Tokens in flight at once; a ring of four holds them without moving any.
     static constexpr std::size_t kStages = 3;
+    static constexpr std::size_t kRing = 4;
 
     void endToken(const char *token, std::size_t length, WorkingList &batch);
     void keep(const Finished &finished, WorkingList &batch);
@@ -70,8 +72,9 @@ private:
     const WorkingList *m_keptFor = nullptr; // the batch m_kept describes
     QString m_address; // reused for each kept token
     // Tokens of the block in hand, oldest first, whose look-up memory is being fetched.
-    std::array<Finished, kStages> m_stages{};
-    std::size_t m_staged = 0;
+    std::array<Finished, kRing> m_stages{};
+    std::size_t m_staged = 0; // tokens ever staged; slot m_staged % kRing is the next free one
+    std::size_t m_decided = 0; // tokens ever decided
 };
 
 // The text without its trailing "." characters.
