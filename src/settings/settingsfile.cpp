@@ -26,23 +26,35 @@ bool readBytes(const QString &path, QByteArray *bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-// QSettings' copies live in a fresh temporary folder each time, so it never sees a path twice.
-QString copyPath(const QTemporaryDir &dir)
+// Where QSettings' copies live during one operation: one fresh temporary folder, and in it a
+// name never given before in this process, so QSettings never sees a path twice.
+class CopyFolder
 {
-    return dir.isValid() ? dir.filePath(QStringLiteral("copy.ini")) : QDir::tempPath();
-}
+public:
+    QString nextName()
+    {
+        if (!m_dir.isValid())
+            return QDir::tempPath();
+        static quint64 copies = 0; // the GUI thread alone reads and writes settings
+        return m_dir.filePath(QStringLiteral("copy%1.ini").arg(++copies));
+    }
 
-std::optional<QVariantMap> decode(const QByteArray &bytes, const QStringList &names,
-                                  QString *copyName)
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+std::optional<QVariantMap> decode(CopyFolder &folder, const QByteArray &bytes,
+                                  const QStringList &names, QString *copyName)
 {
     QVariantMap values;
     if (bytes.isEmpty())
         return values;
-    QTemporaryDir dir;
-    *copyName = copyPath(dir);
+    *copyName = folder.nextName();
     QFile copy(*copyName);
-    if (!dir.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
-        || !copy.flush()) {
+    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly)
+        || copy.write(bytes) != bytes.size() || !copy.flush()) {
         return std::nullopt;
     }
     copy.close();
@@ -54,12 +66,11 @@ std::optional<QVariantMap> decode(const QByteArray &bytes, const QStringList &na
     return values;
 }
 
-std::optional<QByteArray> encode(const QVariantMap &values)
+std::optional<QByteArray> encode(CopyFolder &folder, const QVariantMap &values)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
+    if (!folder.isValid())
         return std::nullopt;
-    const QString copyName = copyPath(dir);
+    const QString copyName = folder.nextName();
     {
         // A fresh QSettings on a file that does not exist yet: its status after sync() speaks
         // of this write alone, never of an earlier read.
@@ -76,6 +87,16 @@ std::optional<QByteArray> encode(const QVariantMap &values)
     return bytes;
 }
 
+// The index of the first name whose value differs between the two, or names.size().
+qsizetype firstDifference(const QVariantMap &a, const QVariantMap &b, const QStringList &names)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (a.value(names[i]) != b.value(names[i]) || a.contains(names[i]) != b.contains(names[i]))
+            return i;
+    }
+    return names.size();
+}
+
 } // namespace
 
 SettingsFile::SettingsFile(const QString &path, const QStringList &names)
@@ -89,8 +110,9 @@ QVariantMap SettingsFile::values() const
     QByteArray bytes;
     if (!readBytes(m_path, &bytes))
         return {};
+    CopyFolder folder;
     QString copyName;
-    const std::optional<QVariantMap> values = decode(bytes, m_names, &copyName);
+    const std::optional<QVariantMap> values = decode(folder, bytes, m_names, &copyName);
     if (!values) {
         throw TrawlixError(
             QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(copyName)));
@@ -98,24 +120,41 @@ QVariantMap SettingsFile::values() const
     return *values;
 }
 
-bool SettingsFile::setValue(const QString &name, const QString &text) const
+qsizetype SettingsFile::setValues(const QStringList &texts) const
 {
+    Q_ASSERT(texts.size() == m_names.size());
     QByteArray bytes;
     if (!readBytes(m_path, &bytes))
-        return false; // the other values could not be kept
+        return 0; // what the file held could not be kept
+    CopyFolder folder;
     QString copyName;
-    std::optional<QVariantMap> values = decode(bytes, m_names, &copyName);
-    if (!values)
-        return false;
-    values->insert(name, text);
+    const std::optional<QVariantMap> stored = decode(folder, bytes, m_names, &copyName);
+    if (!stored)
+        return 0;
 
-    // QSettings reports success for a copy that a full disk cut short (and cannot write some
-    // texts, such as a lone UTF-16 surrogate), so the encoded text is decoded again and must
-    // give back exactly the values it was made of.
-    const std::optional<QByteArray> encoded = encode(*values);
-    if (!encoded || decode(*encoded, m_names, &copyName) != values)
-        return false;
-    return replaceFile(m_path, *encoded) == FileWrite::Done;
+    // QSettings reports success for a copy that a full disk cut short, and cannot write some
+    // texts (a lone UTF-16 surrogate), so every encoded copy is decoded again and must give
+    // back exactly the values it was made of. When one does not come back, the values before
+    // it are written with the rest as stored, and that copy is checked the same way.
+    qsizetype written = m_names.size();
+    while (written > 0) {
+        QVariantMap wanted = *stored;
+        for (qsizetype i = 0; i < written; ++i)
+            wanted.insert(m_names[i], texts[i]);
+        const std::optional<QByteArray> encoded = encode(folder, wanted);
+        if (!encoded)
+            return 0;
+        const std::optional<QVariantMap> decoded = decode(folder, *encoded, m_names, &copyName);
+        if (!decoded)
+            return 0;
+        const qsizetype surviving = firstDifference(*decoded, wanted, m_names);
+        if (surviving == m_names.size())
+            return replaceFile(m_path, *encoded) == FileWrite::Done ? written : 0;
+        if (surviving >= written)
+            return 0; // a stored value would change: write nothing rather than that
+        written = surviving;
+    }
+    return 0; // not even the first value survives: the file stays as it was
 }
 
 } // namespace trawlix

@@ -80,11 +80,15 @@ void TNorvanePrefTrawlixPro::Saveprefs()
 {
     if (!Vendor.isEmpty() && !Program_name.isEmpty()) {
         createVendorFolder();
-        const trawlix::SettingsFile file(filePath(), storedNames());
-        for (const StoredValue &stored : storedValues) {
-            const QString name = QString::fromUtf16(stored.name);
-            if (!file.setValue(name, this->*stored.member))
-                throw trawlix::TrawlixError(QStringLiteral("Failed to set data for '%1'").arg(name));
+        QStringList texts;
+        for (const StoredValue &stored : storedValues)
+            texts << this->*stored.member;
+        const QStringList names = storedNames();
+        // One replacement of the file; the values before the one named here are on disk.
+        const qsizetype written = trawlix::SettingsFile(filePath(), names).setValues(texts);
+        if (written < names.size()) {
+            throw trawlix::TrawlixError(
+                QStringLiteral("Failed to set data for '%1'").arg(names[written]));
         }
     }
     // The properties end up holding exactly what the file now holds.

@@ -39,8 +39,10 @@ public:
     // Loadprefs: an absent or unreadable file and an absent value read as empty text; text ends
     // at its first NUL; a value of another type raises "Invalid data type for '<name>'" with
     // the values before it already replaced.
-    // Saveprefs: writes the nine values in order ("Failed to set data for '<name>'" with the
-    // values before it written and no reload), then reloads them with Loadprefs.
+    // Saveprefs: writes the nine values in one replacement of the file, then reloads them with
+    // Loadprefs. "Failed to set data for '<name>'" names the first value in the order that
+    // could not be written: those before it are on disk, it and those after keep their stored
+    // text, and there is no reload. A file that cannot be replaced at all names "Autosave".
     // A damaged file never stops them: what QSettings can no longer make out of it reads as
     // empty text, and Saveprefs writes a sound file again that holds only the nine values.
     void Loadprefs();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -76,6 +77,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
 
 // An INI file as QSettings writes one: the values in [General], spaces in names as %20.
 QByteArray iniFile(const QStringList &values)
@@ -109,6 +117,7 @@ private slots:
     void uncreatableFolderGivesCreateKeyFailure();
     void unwritableFileGivesSetDataFailure();
     void readOnlyFolderGivesSetDataFailure();
+    void fileThatCannotBeReplacedStaysAsItWas();
     void saveFallingShortKeepsEarlierValues();
     void textThatCannotBeStoredGivesSetDataFailure();
     void emptyNamesTouchNothing_data();
@@ -361,13 +370,37 @@ void TestSettingsStore::readOnlyFolderGivesSetDataFailure()
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
     pref.Saveprefs();
+    const QByteArray oldFile = readFile(settingsFile());
     QVERIFY(QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::ExeOwner));
 
     setTexts(pref, numbered(QStringLiteral("new")));
     const QString error = errorOf([&] { pref.Saveprefs(); });
     QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // The file is replaced in one step, so nothing was written: the first value is named.
     QCOMPARE(error, QStringLiteral("Failed to set data for 'Autosave'"));
+    QCOMPARE(readFile(settingsFile()), oldFile);
+    pref.Loadprefs();
+    QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
+}
+
+void TestSettingsStore::fileThatCannotBeReplacedStaysAsItWas()
+{
+    // A file name so long that no temporary name fits beside it: the file can be read but
+    // not replaced, not even by root.
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    pref.Program_name = QString(NAME_MAX - 4, u'T'); // room for ".ini" and nothing more
+    setTexts(pref, numbered(QStringLiteral("old")));
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    const QByteArray oldFile = iniFile(numbered(QStringLiteral("old")));
+    writeFile(pref.filePath(), oldFile);
+
+    setTexts(pref, numbered(QStringLiteral("new")));
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to set data for 'Autosave'"));
+
+    QCOMPARE(readFile(pref.filePath()), oldFile);
+    QCOMPARE(QDir(vendorFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     pref.Loadprefs();
     QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
 }
@@ -379,7 +412,9 @@ void TestSettingsStore::saveFallingShortKeepsEarlierValues()
     setTexts(pref, numbered(QStringLiteral("old")));
     pref.Saveprefs();
 
-    // "Default Save Dir" is too long for the space left; the three values before it fit.
+    // "Default Save Dir" is too long for the space left; the three values before it fit. The
+    // copy that is checked before the file is replaced falls short at it, so the file gets
+    // the values before it and keeps the old text of the rest.
     QStringList wanted = numbered(QStringLiteral("new"));
     wanted[3] = QString(16384, u'x');
     setTexts(pref, wanted);
