@@ -86,6 +86,7 @@ private slots:
     void repeatedAndManyDistinctAddresses();
     void pendingTokenEndsWithItsFile();
     void matchesPlainRuleOnRandomBytes();
+    void everyByteValueSplitsOrJoinsAsTheSetSays();
     void checkstring_data();
     void checkstring();
     void removedots_data();
@@ -396,6 +397,42 @@ void TestRecogniser::matchesPlainRuleOnRandomBytes()
     }
     // The inputs must really exercise keeping, not only dropping.
     QVERIFY2(addressesSeen > 2000, QByteArray::number(qulonglong(addressesSeen)).constData());
+}
+
+void TestRecogniser::everyByteValueSplitsOrJoinsAsTheSetSays()
+{
+    // Tokens are grown many bytes at a time; each byte value, on either side of the "@"
+    // and at every place within such a step, must still end a token or join it exactly
+    // as the set says (bytes such as "/", "`", "[", "{" and 0xC1 sit next to members).
+    const AddressOrder order;
+    for (bool numbers : {false, true}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int shift = 0; shift < 40; ++shift) {
+                std::string text(std::size_t(shift), ' ');
+                text += "Local.part";
+                text += char(byte);
+                text += "name@exam";
+                text += char(byte);
+                text += "ple.example.zz; mail";
+                PlainRecogniser plain(numbers);
+                plain.feed(text);
+                plain.endToken();
+
+                WorkingList batch(order);
+                Recogniser recogniser;
+                recogniser.getnumbers(numbers);
+                recogniser.feed(QByteArrayView(text.data(), qsizetype(text.size())), batch);
+                recogniser.endOfFile(batch);
+                std::set<std::string> fast;
+                for (const QString &entry : batch.entries())
+                    fast.insert(entry.toStdString());
+                if (fast != plain.found) {
+                    qWarning("byte %d, shift %d, numbers %s", byte, shift, numbers ? "on" : "off");
+                    QFAIL("the recogniser and the plain rule disagree");
+                }
+            }
+        }
+    }
 }
 
 void TestRecogniser::checkstring_data()
