@@ -19,7 +19,7 @@ scan=$build/src/cli/trawlix-scan
 for tool in "$scan" "$build/bench/gen_corpus" "$build/bench/gen_addresses"; do
   [[ -x $tool ]] || { echo "missing $tool: build the project in $build first" >&2; exit 2; }
 done
-command -v rg > /dev/null || { echo "ripgrep is needed: apt-get install ripgrep" >&2; exit 2; }
+command -v rg > /dev/null || { echo "ripgrep is needed: scripts/install-deps.sh --bench" >&2; exit 2; }
 
 mkdir -p "$data"
 corpus=$data/corpus.txt

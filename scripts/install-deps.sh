@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12; skips apt when all is present.
+# With --bench, also what the benchmarks under bench/ compare against (ripgrep).
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   locales
 )
+[ "${1:-}" = --bench ] && packages+=(ripgrep)
 
 missing=()
 for p in "${packages[@]}"; do
