@@ -4,8 +4,8 @@
 #include "app/tform2.h"
 #include "common/trawlixerror.h"
 #include "list/addresslistmodel.h"
+#include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 #include <stdexcept>
 
 using trawlix::DesktopCall;
@@ -25,7 +24,7 @@ using trawlix::ScriptedDesktop;
 
 // The main window's own commands (Exit, closing, Help Topics, About) and the one place
 // where every command's errors end up.
-class TestCommands : public QObject
+class TestCommands : public QObject, protected trawlix::MainWindowFixture<>
 {
     Q_OBJECT
 
@@ -50,42 +49,23 @@ private slots:
     void failedCommandIsShownAndTheWindowMadeUsable_data();
     void failedCommandIsShownAndTheWindowMadeUsable();
     void failureInsideARunningCommandLeavesItRunning();
-
-private:
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<QTemporaryDir> m_start;
-    std::unique_ptr<ScriptedDesktop> m_desktop;
-    std::unique_ptr<TForm1> m_form;
 };
 
 void TestCommands::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
 void TestCommands::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    m_start = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_start->path()));
-    m_desktop = std::make_unique<ScriptedDesktop>();
-    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QVERIFY(m_desktop->calls().isEmpty());
+    MainWindowFixture::init();
+    makeWindow();
+    showWindow();
 }
 
 void TestCommands::cleanup()
 {
-    m_form.reset();
-    m_desktop.reset();
-    QDir::setCurrent(m_savedCurrent);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    MainWindowFixture::cleanup();
 }
 
 void TestCommands::exitAsksAndEnds_data()

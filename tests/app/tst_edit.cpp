@@ -5,16 +5,14 @@
 #include "list/tlistboxhorz.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLabel>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,7 +65,7 @@ private:
 
 // The Edit commands on the real main window: the address list's entries and selection,
 // the questions and messages they give, the progress captions and the counts line.
-class TestEdit : public QObject
+class TestEdit : public QObject, protected trawlix::MainWindowFixture<>
 {
     Q_OBJECT
 
@@ -101,43 +99,26 @@ private:
     // What is left of a command's busy look; empty when nothing is.
     QString leftovers() const;
 
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<QTemporaryDir> m_start;
-    std::unique_ptr<ScriptedDesktop> m_desktop;
-    std::unique_ptr<TForm1> m_form;
     std::unique_ptr<CaptionLog> m_progress;
 };
 
 void TestEdit::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
 void TestEdit::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    m_start = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_start->path()));
-    m_desktop = std::make_unique<ScriptedDesktop>();
-    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    MainWindowFixture::init();
+    makeWindow();
     m_progress = std::make_unique<CaptionLog>(m_form->Form2);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QVERIFY(m_desktop->calls().isEmpty());
+    showWindow();
 }
 
 void TestEdit::cleanup()
 {
     m_progress.reset();
-    m_form.reset();
-    m_desktop.reset();
-    QDir::setCurrent(m_savedCurrent);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    MainWindowFixture::cleanup();
 }
 
 void TestEdit::fill(const QStringList &entries, const QList<int> &selectedRows)

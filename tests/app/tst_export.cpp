@@ -6,8 +6,8 @@
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +149,7 @@ private:
 
 // The four File menu exports on the real main window, writing real files: their bytes, the
 // save dialog they set up, what they show while they work, and how they fail.
-class TestExport : public QObject
+class TestExport : public QObject, protected trawlix::MainWindowFixture<TracingDesktop>
 {
     Q_OBJECT
 
@@ -190,49 +190,32 @@ private:
     QString leftovers() const;
     QString savePath(const QString &name) const { return m_save->filePath(name); }
 
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<QTemporaryDir> m_start;
     std::unique_ptr<QTemporaryDir> m_save;
-    std::unique_ptr<TracingDesktop> m_desktop;
-    std::unique_ptr<TForm1> m_form;
     std::unique_ptr<ProgressTrace> m_trace;
 };
 
 void TestExport::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
 void TestExport::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    m_start = std::make_unique<QTemporaryDir>();
+    MainWindowFixture::init();
     m_save = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_start->path()));
-    m_desktop = std::make_unique<TracingDesktop>();
-    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    makeWindow();
     m_form->pref->Saveto = m_save->path();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QVERIFY(m_desktop->calls().isEmpty());
+    showWindow();
     m_trace = std::make_unique<ProgressTrace>(m_form.get(), m_desktop.get());
 }
 
 void TestExport::cleanup()
 {
     m_trace.reset();
-    m_form.reset();
-    m_desktop.reset();
+    MainWindowFixture::cleanup();
     if (m_save)
         QFile::setPermissions(m_save->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_save.reset();
-    QDir::setCurrent(m_savedCurrent);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
 
 void TestExport::fill(const QStringList &entries, const QList<int> &selectedRows)

@@ -2,8 +2,8 @@
 #include "list/tlistboxtabs.h"
 #include "settings/tform4.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -101,7 +100,7 @@ void clickChoice(RadioGroup *group, int index)
 
 // File > Preferences through the main window: what Close stores and applies, what Cancel
 // leaves alone, refusals and errors.
-class TestPreferences : public QObject
+class TestPreferences : public QObject, protected trawlix::MainWindowFixture<>
 {
     Q_OBJECT
 
@@ -124,42 +123,33 @@ private slots:
 private:
     std::unique_ptr<TForm1> start();
 
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;    // the settings' root
-    std::unique_ptr<QTemporaryDir> m_folders; // start, open and save folders
-    QString m_start;
+    // Side by side in the fixture's m_start; the first is the working directory.
+    QString m_startPath;
     QString m_open;
     QString m_save;
-    std::unique_ptr<ScriptedDesktop> m_desktop;
 };
 
 void TestPreferences::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
 void TestPreferences::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    m_folders = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid() && m_folders->isValid());
+    MainWindowFixture::init();
     // Compared with the working directory, which names no symbolic links.
-    const QDir folders(QFileInfo(m_folders->path()).canonicalFilePath());
+    const QDir folders(QFileInfo(m_start->path()).canonicalFilePath());
     for (const char *name : {"start", "open/inner", "save/inner"})
         QVERIFY(folders.mkpath(QLatin1String(name)));
-    m_start = folders.filePath(QStringLiteral("start"));
+    m_startPath = folders.filePath(QStringLiteral("start"));
     m_open = folders.filePath(QStringLiteral("open"));
     m_save = folders.filePath(QStringLiteral("save"));
-    QVERIFY(QDir::setCurrent(m_start));
-    m_desktop = std::make_unique<ScriptedDesktop>();
+    QVERIFY(QDir::setCurrent(m_startPath));
 }
 
 void TestPreferences::cleanup()
 {
-    QDir::setCurrent(m_savedCurrent);
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    MainWindowFixture::cleanup();
 }
 
 std::unique_ptr<TForm1> TestPreferences::start()
@@ -372,7 +362,7 @@ void TestPreferences::helpAfterOpeningAFolder()
     QCOMPARE(help.size(), 1);
     QCOMPARE(help.at(0).text, QStringLiteral("Trawlix.hlp"));
     QCOMPARE(help.at(0).topic, 1);
-    QCOMPARE(help.at(0).folder, m_start);
+    QCOMPARE(help.at(0).folder, m_startPath);
 }
 
 QTEST_MAIN(TestPreferences)

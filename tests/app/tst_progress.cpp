@@ -4,18 +4,14 @@
 #include "app/tgauge.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
-#include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
+#include "support/mainwindowfixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -38,7 +34,7 @@ protected:
 } // namespace
 
 // The progress window and its gauge, the busy look of the main window, the status lines.
-class TestProgress : public QObject
+class TestProgress : public QObject, protected trawlix::MainWindowFixture<>
 {
     Q_OBJECT
 
@@ -58,35 +54,23 @@ private slots:
     void updateformSetsMaximumBeforePosition();
     void updateformAndFixupPaintAtOnce();
     void displaystatusCountsAndResetsTheCaption();
-
-private:
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<trawlix::ScriptedDesktop> m_desktop;
-    std::unique_ptr<TForm1> m_form;
 };
 
 void TestProgress::initTestCase()
 {
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
+// The window is not shown: each test shows what it looks at.
 void TestProgress::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_root->path()));
-    m_desktop = std::make_unique<trawlix::ScriptedDesktop>();
-    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    MainWindowFixture::init();
+    makeWindow();
 }
 
 void TestProgress::cleanup()
 {
-    m_form.reset();
-    QDir::setCurrent(m_savedCurrent);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    MainWindowFixture::cleanup();
 }
 
 void TestProgress::gaugeRules_data()

@@ -6,8 +6,8 @@
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,8 +136,9 @@ QByteArray crlfLines(const QStringList &lines)
 } // namespace
 
 // Queueing files, scanning them into the address list, and cutting a list that outgrows
-// Listmax into overflow files.
-class TestScan : public QObject
+// Listmax into overflow files. The start folder, m_start, holds the files to scan and is
+// the open folder.
+class TestScan : public QObject, protected trawlix::MainWindowFixture<ProbingDesktop>
 {
     Q_OBJECT
 
@@ -184,39 +185,24 @@ private:
     QString countsLine() const { return m_form->StatusBar1->text(); }
     void verifyUsable();
 
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;  // settings
-    std::unique_ptr<QTemporaryDir> m_files; // files to scan; the open folder
-    std::unique_ptr<QTemporaryDir> m_save;  // the save folder
-    std::unique_ptr<ProbingDesktop> m_desktop;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<QTemporaryDir> m_save; // the save folder
 };
 
 void TestScan::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
 void TestScan::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    m_files = std::make_unique<QTemporaryDir>();
+    MainWindowFixture::init();
     m_save = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid() && m_files->isValid() && m_save->isValid());
-    QVERIFY(QDir::setCurrent(m_files->path()));
-    m_desktop = std::make_unique<ProbingDesktop>();
+    QVERIFY(m_save->isValid());
 }
 
 void TestScan::cleanup()
 {
-    m_form.reset();
-    m_desktop.reset();
-    QDir::setCurrent(m_savedCurrent);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    MainWindowFixture::cleanup();
 }
 
 void TestScan::start(const QString &listmax, bool autosave, const QString &saveto)
@@ -225,22 +211,20 @@ void TestScan::start(const QString &listmax, bool autosave, const QString &savet
     stored.setRoot(m_root->path());
     stored.Vendor = QStringLiteral("Norvane Software");
     stored.Program_name = QStringLiteral("Trawlix");
-    stored.Openfrom = m_files->path();
+    stored.Openfrom = m_start->path();
     stored.Saveto = saveto.isEmpty() ? m_save->path() : saveto;
     stored.Listmax = listmax;
     stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
     stored.Saveprefs();
 
-    m_form = std::make_unique<TForm1>(*m_desktop, m_root->path());
+    makeWindow();
     m_desktop->form = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QVERIFY(m_desktop->calls().isEmpty());
+    showWindow();
 }
 
 QString TestScan::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_files->filePath(name);
+    const QString path = m_start->filePath(name);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -464,7 +448,7 @@ void TestScan::secondScanDropsMarkedEntriesFirst()
     QFETCH(QString, folder);
     start();
     const QString first = writeFile(QStringLiteral("first.txt"), "anna.lee@example.com");
-    const QString gone = m_files->filePath(QStringLiteral("gone.txt"));
+    const QString gone = m_start->filePath(QStringLiteral("gone.txt"));
     queue({first, gone});
     scan();
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, gone + Plus + Denied}));
@@ -489,7 +473,7 @@ void TestScan::unreadableEntriesAreDeniedAndTheScanGoesOn()
 {
     start();
     const QString vanished = writeFile(QStringLiteral("vanished.txt"), "anna.lee@example.com");
-    const QString folder = m_files->filePath(QStringLiteral("folder"));
+    const QString folder = m_start->filePath(QStringLiteral("folder"));
     QVERIFY(QDir().mkpath(folder));
     const QString last = writeFile(QStringLiteral("last.txt"), "bob.ross@example.org");
     const QString empty = writeFile(QStringLiteral("empty.txt"), "");
@@ -579,7 +563,7 @@ void TestScan::gaugeOfAFileBeyond32Bits()
 {
     start();
     // Sparse: 2.5 GiB of zeros that take no disk, with one address at the end.
-    const QString path = m_files->filePath(QStringLiteral("huge.bin"));
+    const QString path = m_start->filePath(QStringLiteral("huge.bin"));
     const qint64 size = (qint64(5) << 29) + 64;
     {
         QFile file(path);

@@ -5,8 +5,8 @@
 #include "list/tlistboxhorz.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
-#include "support/toplevelwindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +78,7 @@ int topIn(const QWidget *widget, const QWidget *window)
 
 // Start-up of the main window: settings completed and stored, window state and columns,
 // status lines; and the window's fixed layout and menus.
-class TestStartup : public QObject
+class TestStartup : public QObject, protected trawlix::MainWindowFixture<>
 {
     Q_OBJECT
 
@@ -108,36 +108,23 @@ private slots:
 private:
     std::unique_ptr<TForm1> start(const Stored &settings = {});
 
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_root;  // the settings' root
-    std::unique_ptr<QTemporaryDir> m_start; // the working directory at start-up
-    QString m_startPath;
-    ScriptedDesktop *m_desktop = nullptr;
-    std::unique_ptr<ScriptedDesktop> m_desktopOwner;
+    QString m_startPath; // m_start as the working directory names it
 };
 
 void TestStartup::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    m_savedCurrent = QDir::currentPath();
+    MainWindowFixture::initTestCase();
 }
 
 void TestStartup::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    m_start = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid() && m_start->isValid());
-    QVERIFY(QDir::setCurrent(m_start->path()));
+    MainWindowFixture::init();
     m_startPath = QDir::currentPath();
-    m_desktopOwner = std::make_unique<ScriptedDesktop>();
-    m_desktop = m_desktopOwner.get();
 }
 
 void TestStartup::cleanup()
 {
-    QDir::setCurrent(m_savedCurrent);
-    const QStringList left = trawlix::leftoverTopLevelWindows();
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    MainWindowFixture::cleanup();
 }
 
 std::unique_ptr<TForm1> TestStartup::start(const Stored &settings)

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/tform1.h"
+#include "support/scripteddesktop.h"
+#include "support/toplevelwindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace trawlix {
+
+// The set-up that the tests of the main window share: fresh folders for the settings and
+// to start in, a fresh desktop of the test's kind, the window on both, and afterwards
+// everything undone and checked for windows left behind. A test class inherits it next to
+// QObject and calls it from its own slots, doing its own steps in between:
+//
+//     class TestX : public QObject, protected trawlix::MainWindowFixture<>
+//     ...
+//     void TestX::initTestCase() { MainWindowFixture::initTestCase(); }
+//     void TestX::init()
+//     {
+//         MainWindowFixture::init();
+//         ... write settings into m_root, make more folders ...
+//         makeWindow();
+//         ... watch m_form before it shows ...
+//         showWindow();
+//     }
+//     void TestX::cleanup() { MainWindowFixture::cleanup(); }
+template <class DesktopType = ScriptedDesktop>
+class MainWindowFixture
+{
+protected:
+    // The title of the message boxes; the working directory to come back to.
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+        m_savedCurrent = QDir::currentPath();
+    }
+
+    // Fresh settings root and start folder, the start folder the working directory, and
+    // a fresh desktop. The desktop comes first so that the window can be made even after
+    // a failed check here.
+    void init()
+    {
+        m_desktop = std::make_unique<DesktopType>();
+        m_root = std::make_unique<QTemporaryDir>();
+        m_start = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid() && m_start->isValid());
+        QVERIFY(QDir::setCurrent(m_start->path()));
+    }
+
+    // The window, started on the settings in m_root; not shown yet.
+    void makeWindow() { m_form = std::make_unique<TForm1>(*m_desktop, m_root->path()); }
+
+    // Shows the window and waits until it is exposed; starting asked nothing of the desktop.
+    void showWindow()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(m_desktop->calls().isEmpty());
+    }
+
+    // Ends the window before its desktop, goes back to the first working directory, drops
+    // a busy cursor that a failed test left, and checks that no window is left.
+    void cleanup()
+    {
+        m_form.reset();
+        m_desktop.reset();
+        QDir::setCurrent(m_savedCurrent);
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        const QStringList left = leftoverTopLevelWindows();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    }
+
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_root;  // the settings' root
+    std::unique_ptr<QTemporaryDir> m_start; // the working directory from init() on
+    std::unique_ptr<DesktopType> m_desktop;
+    std::unique_ptr<TForm1> m_form;
+};
+
+} // namespace trawlix
