@@ -4,6 +4,8 @@
 // its file to disk, the plain write is also timed followed by fsync(2), for reference.
 //
 //   bench_export [FOLDER] [--runs N] [--entries N]
+#include "benchutil.h"
+
 #include "export/codes.h"
 #include "export/formats.h"
 #include "export/textfilewriter.h"
@@ -13,31 +15,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace trawlix;
 
 namespace {
-
-double seconds(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Deterministic addresses of realistic length, made only of address characters.
 QStringList addresses(int count)
@@ -56,16 +41,6 @@ QStringList addresses(int count)
         entries << local + u'.' + QString::number(i) + u'@' + QLatin1String(domains[next() >> 30]);
     }
     return entries;
-}
-
-void plainWrite(const QString &path, const QByteArray &bytes, bool sync)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
-        || (sync && ::fsync(fd) != 0) || ::close(fd) != 0) {
-        std::fprintf(stderr, "plain write to %s failed\n", qPrintable(path));
-        std::exit(1);
-    }
 }
 
 } // namespace
@@ -115,10 +90,10 @@ int main(int argc, char **argv)
         const QByteArray bytes = format.build();
         std::vector<double> exportTimes, buildTimes, plainTimes, syncedTimes;
         for (int run = 0; run <= runs; ++run) {
-            const double exportTime = seconds([&] { writeTextFile(exported, format.build()); });
-            const double buildTime = seconds([&] { (void)format.build(); });
-            const double plainTime = seconds([&] { plainWrite(plain, bytes, false); });
-            const double syncedTime = seconds([&] { plainWrite(plain, bytes, true); });
+            const double exportTime = bench::seconds([&] { writeTextFile(exported, format.build()); });
+            const double buildTime = bench::seconds([&] { (void)format.build(); });
+            const double plainTime = bench::seconds([&] { bench::plainWrite(plain, bytes, false); });
+            const double syncedTime = bench::seconds([&] { bench::plainWrite(plain, bytes, true); });
             if (run == 0)
                 continue; // warm-up
             exportTimes.push_back(exportTime);
@@ -131,10 +106,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: the exported file differs from the bytes built\n", format.name);
             return 1;
         }
-        const double e = median(exportTimes), p = median(plainTimes),
-                     s = median(syncedTimes);
+        const double e = bench::median(exportTimes), p = bench::median(plainTimes),
+                     s = bench::median(syncedTimes);
         std::printf("%-10s %10lld %9.2f %9.2f %9.2f %11.2f %13.2f %17.2f\n", format.name,
-                    static_cast<long long>(bytes.size()), e * 1e3, median(buildTimes) * 1e3,
+                    static_cast<long long>(bytes.size()), e * 1e3, bench::median(buildTimes) * 1e3,
                     p * 1e3, s * 1e3, e / p, e / s);
     }
     return 0;

@@ -7,6 +7,8 @@
 // with every entry selected, for information.
 //
 //   QT_QPA_PLATFORM=offscreen bench_export_window [FOLDER] [--runs N] [--entries N]
+#include "benchutil.h"
+
 #include "app/tform1.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
@@ -20,29 +22,11 @@
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-double seconds(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Distinct addresses of realistic length, already in list order.
 QStringList addresses(int count)
@@ -58,14 +42,6 @@ QStringList addresses(int count)
 {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
-}
-
-void plainWrite(const QString &path, const QByteArray &bytes, bool sync)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
-        || (sync && ::fsync(fd) != 0) || ::close(fd) != 0)
-        fail("plain write failed");
 }
 
 QByteArray readAll(const QString &path)
@@ -145,15 +121,15 @@ int main(int argc, char **argv)
         QByteArray bytes;
         for (int run = 0; run <= runs; ++run) {
             desktop.answerSaveFile(exported);
-            const double exportTime = seconds([&] {
+            const double exportTime = bench::seconds([&] {
                 form.runCommand(e.command);
                 QApplication::processEvents();
             });
             if (!desktop.errors().isEmpty())
                 fail(qPrintable(desktop.errors().join(QLatin1Char('\n'))));
             bytes = readAll(exported);
-            const double plainTime = seconds([&] { plainWrite(plain, bytes, false); });
-            const double syncedTime = seconds([&] { plainWrite(plain, bytes, true); });
+            const double plainTime = bench::seconds([&] { bench::plainWrite(plain, bytes, false); });
+            const double syncedTime = bench::seconds([&] { bench::plainWrite(plain, bytes, true); });
             if (run == 0)
                 continue; // warm-up
             exportTimes.push_back(exportTime);
@@ -162,7 +138,8 @@ int main(int argc, char **argv)
         }
         if (bytes.count('\n') < count)
             fail("the export did not write every entry");
-        const double x = median(exportTimes), p = median(plainTimes), s = median(syncedTimes);
+        const double x = bench::median(exportTimes), p = bench::median(plainTimes),
+                     s = bench::median(syncedTimes);
         std::printf("%-22s %10lld %9.2f %9.2f %11.2f %13.2f %17.2f\n", e.name,
                     static_cast<long long>(bytes.size()), x * 1e3, p * 1e3, s * 1e3, x / p, x / s);
     }

@@ -40,15 +40,6 @@
 
 namespace {
 
-// Processor time (user + system) of this process, or of its finished children.
-double processorSeconds(int who)
-{
-    rusage usage;
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Wall-clock and processor time of one piece of work; the processor time is the steadier
 // figure on a busy machine.
 struct Times
@@ -58,9 +49,9 @@ struct Times
 
     void measure(int who, const std::function<void()> &work)
     {
-        const double before = processorSeconds(who);
+        const double before = bench::cpuSeconds(who);
         wall.push_back(bench::seconds(work));
-        processor.push_back(processorSeconds(who) - before);
+        processor.push_back(bench::cpuSeconds(who) - before);
     }
 };
 

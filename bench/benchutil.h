@@ -13,7 +13,9 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -66,6 +68,17 @@ inline QString quoted(const QString &path)
 {
     QString text = path;
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
+// The baseline for the exports: the same bytes in one write(2), then fsync(2) if `sync`.
+inline void plainWrite(const QString &path, const QByteArray &bytes, bool sync)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || (sync && ::fsync(fd) != 0) || ::close(fd) != 0) {
+        std::fprintf(stderr, "plain write to %s failed\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 // A value in kB from /proc/self/status, such as "VmRSS" or "VmHWM".
