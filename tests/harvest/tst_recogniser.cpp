@@ -66,6 +66,24 @@ private:
     std::string m_token;
 };
 
+// What the plain rule keeps from the whole of `text`.
+std::set<std::string> plainHarvest(const std::string &text, bool numbers)
+{
+    PlainRecogniser plain(numbers);
+    plain.feed(text);
+    plain.endToken();
+    return plain.found;
+}
+
+// The batch's entries in a form to compare with the plain rule's.
+std::set<std::string> asSet(const QStringList &entries)
+{
+    std::set<std::string> set;
+    for (const QString &entry : entries)
+        set.insert(entry.toStdString());
+    return set;
+}
+
 } // namespace
 
 class TestRecogniser : public QObject
@@ -366,9 +384,7 @@ void TestRecogniser::matchesPlainRuleOnRandomBytes()
         for (int i = 0; i < length; ++i)
             text += alphabet[std::size_t(pick(int(alphabet.size())))];
         for (bool numbers : {false, true}) {
-            PlainRecogniser plain(numbers);
-            plain.feed(text);
-            plain.endToken();
+            const std::set<std::string> plain = plainHarvest(text, numbers);
 
             WorkingList batch(order);
             Recogniser recogniser;
@@ -383,14 +399,12 @@ void TestRecogniser::matchesPlainRuleOnRandomBytes()
             }
             recogniser.endOfFile(batch);
 
-            addressesSeen += plain.found.size();
-            std::set<std::string> fast;
-            for (const QString &entry : batch.entries())
-                fast.insert(entry.toStdString());
-            if (fast != plain.found) {
+            addressesSeen += plain.size();
+            const std::set<std::string> fast = asSet(batch.entries());
+            if (fast != plain) {
                 qWarning("input (numbers %s): %s", numbers ? "on" : "off",
                          QByteArray::fromStdString(text).toPercentEncoding(" @.-_").constData());
-                QCOMPARE(fast.size(), plain.found.size());
+                QCOMPARE(fast.size(), plain.size());
                 QFAIL("the recogniser and the plain rule disagree");
             }
         }
@@ -404,7 +418,6 @@ void TestRecogniser::everyByteValueSplitsOrJoinsAsTheSetSays()
     // Tokens are grown many bytes at a time; each byte value, on either side of the "@"
     // and at every place within such a step, must still end a token or join it exactly
     // as the set says (bytes such as "/", "`", "[", "{" and 0xC1 sit next to members).
-    const AddressOrder order;
     for (bool numbers : {false, true}) {
         for (int byte = 0; byte < 256; ++byte) {
             for (int shift = 0; shift < 40; ++shift) {
@@ -414,19 +427,8 @@ void TestRecogniser::everyByteValueSplitsOrJoinsAsTheSetSays()
                 text += "name@exam";
                 text += char(byte);
                 text += "ple.example.zz; mail";
-                PlainRecogniser plain(numbers);
-                plain.feed(text);
-                plain.endToken();
-
-                WorkingList batch(order);
-                Recogniser recogniser;
-                recogniser.getnumbers(numbers);
-                recogniser.feed(QByteArrayView(text.data(), qsizetype(text.size())), batch);
-                recogniser.endOfFile(batch);
-                std::set<std::string> fast;
-                for (const QString &entry : batch.entries())
-                    fast.insert(entry.toStdString());
-                if (fast != plain.found) {
+                const QByteArray bytes = QByteArray::fromStdString(text);
+                if (asSet(harvest(bytes, numbers, bytes.size())) != plainHarvest(text, numbers)) {
                     qWarning("byte %d, shift %d, numbers %s", byte, shift, numbers ? "on" : "off");
                     QFAIL("the recogniser and the plain rule disagree");
                 }
