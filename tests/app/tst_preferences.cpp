@@ -121,7 +121,8 @@ private slots:
     void helpAfterOpeningAFolder();
 
 private:
-    std::unique_ptr<TForm1> start();
+    // The window on the stored settings the tests begin with; not shown.
+    TForm1 *start();
 
     // Side by side in the fixture's m_start; the first is the working directory.
     QString m_startPath;
@@ -152,10 +153,11 @@ void TestPreferences::cleanup()
     MainWindowFixture::cleanup();
 }
 
-std::unique_ptr<TForm1> TestPreferences::start()
+TForm1 *TestPreferences::start()
 {
     writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
-    return std::make_unique<TForm1>(*m_desktop, m_root->path());
+    makeWindow();
+    return m_form.get();
 }
 
 void TestPreferences::closeUntouchedNormalises_data()
@@ -190,7 +192,7 @@ void TestPreferences::closeUntouchedNormalises()
         }
         return values;
     };
-    auto form = start();
+    TForm1 *const form = start();
     writeSettings(m_root->path(), resolve(stored));
 
     QVERIFY(choosePreferences(*form, [](TForm4 &dialog) { dialog.CloseButton->click(); }));
@@ -207,7 +209,7 @@ void TestPreferences::closeUntouchedNormalises()
 
 void TestPreferences::closeStoresEveryChange()
 {
-    auto form = start();
+    TForm1 *const form = start();
     QVERIFY(!form->autosaveSwitch && !form->numbersSwitch);
     const QString openInner = QDir(m_open).filePath(QStringLiteral("inner"));
     const QString saveInner = QDir(m_save).filePath(QStringLiteral("inner"));
@@ -246,7 +248,7 @@ void TestPreferences::cancelChangesNothing_data()
 void TestPreferences::cancelChangesNothing()
 {
     QFETCH(bool, closeBox);
-    auto form = start();
+    TForm1 *const form = start();
     const Nine stored = {"Yes", "2", m_open, m_save, "3", "Yes", "x", "2", "1000"};
     writeSettings(m_root->path(), stored);
     form->pref->Loadprefs();
@@ -281,9 +283,9 @@ void TestPreferences::cancelChangesNothing()
 
 void TestPreferences::oneColumnAppliesAtOnce()
 {
-    auto form = start();
+    TForm1 *const form = start();
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     QCOMPARE(form->listbox1->columns(), 3);
 
     QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
@@ -316,7 +318,7 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, error);
-    auto form = start();
+    TForm1 *const form = start();
     if (text == QLatin1String("gone")) {
         text = QDir(m_open).filePath(QStringLiteral("gone"));
         error = text;
@@ -336,7 +338,7 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
 
 void TestPreferences::refusedWhileScanning()
 {
-    auto form = start();
+    TForm1 *const form = start();
     const Nine before = texts(*form->pref);
     // A change made behind the program's back: Loadprefs would pick it up.
     writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "700"});
@@ -352,7 +354,7 @@ void TestPreferences::refusedWhileScanning()
 
 void TestPreferences::helpAfterOpeningAFolder()
 {
-    auto form = start();
+    TForm1 *const form = start();
     QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
         openFolder(dialog.dir1, QDir(m_open).filePath(QStringLiteral("inner")));
         dialog.Button2->click();
