@@ -1,6 +1,7 @@
 #include "app/taboutbox.h"
 
 #include "app/windowlook.h"
+#include "common/version.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , ProductName(new QLabel(this))
-    , Version(new QLabel(QStringLiteral("Version 3.01"), this))
+    , Version(new QLabel(QStringLiteral("Version ") + QLatin1String(trawlix::kVersion), this))
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));

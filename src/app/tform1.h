@@ -127,6 +127,9 @@ public:
     void updateform(bool showGauge, int max, int pos, const QString &caption);
     void fixup();
     void Displaystatus();
+    // The entries a pass over the list may visit: the displayed count, but never past the
+    // entries the list really holds (the count is a snapshot from the last Displaystatus).
+    int passLength() const;
     void listbox1Click();
 
     // Scan commands (tform1_scan.cpp)

@@ -20,12 +20,6 @@ namespace {
 
 const QString InputCaption = QStringLiteral("Email Address Trawlix");
 
-// The entries a pass visits: the displayed count, but never past the entries the list
-// really holds (the count is a snapshot from the last status refresh).
-int passLength(const TForm1 &form)
-{
-    return std::clamp(form.displayedCount, 0, form.addressList->count());
-}
 
 // One selection pass: progress window, gauge stepped from the last entry up to the first,
 // new flags for the visited entries applied in one go while the list does not draw.
@@ -37,7 +31,7 @@ void selectionPass(TForm1 &form, const QString &caption,
     form.Form2->show();
     form.updateform(true, form.displayedCount, 0, caption);
     QList<bool> flags = form.listbox1->selectionFlags();
-    const int length = passLength(form);
+    const int length = form.passLength();
     for (int index = length - 1; index >= 0; --index) {
         form.Form2->Gauge1->setPosition(form.displayedCount - index);
         flags[index] = selects(index, flags.at(index));
@@ -98,7 +92,7 @@ void TForm1::Copy1Click()
     Form2->show();
     updateform(true, displayedCount, 0, QStringLiteral("Copying Selection...Please Wait"));
     const QList<bool> selected = listbox1->selectionFlags();
-    const int length = passLength(*this);
+    const int length = passLength();
     for (int index = 0; index < length; ++index) {
         Form2->Gauge1->setPosition(index);
         if (selected.at(index))
@@ -143,7 +137,7 @@ void TForm1::Delete1Click()
         Form2->show();
         updateform(true, displayedCount, 0, QStringLiteral("Deleting Records....Please Wait"));
         const QList<bool> selected = listbox1->selectionFlags();
-        const int length = passLength(*this);
+        const int length = passLength();
         for (int index = length - 1; index >= 0; --index) {
             Form2->Gauge1->setPosition(displayedCount - index);
             if (!selected.at(index))

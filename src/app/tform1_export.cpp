@@ -21,17 +21,11 @@
 
 namespace {
 
-// The entries a pass may read: the displayed count, but never past the entries the list
-// really holds (the count is a snapshot from the last status refresh).
-int passLength(const TForm1 &form)
-{
-    return std::clamp(form.displayedCount, 0, form.addressList->count());
-}
 
 // Every entry, the gauge stepped once per entry.
 QStringList wholeList(TForm1 &form)
 {
-    const int length = passLength(form);
+    const int length = form.passLength();
     for (int index = 0; index < length; ++index)
         form.Form2->Gauge1->setPosition(index + 1);
     return form.addressList->entries().mid(0, length);
@@ -42,7 +36,7 @@ QStringList selectedEntries(TForm1 &form)
 {
     const QList<bool> selected = form.listbox1->selectionFlags();
     const QStringList &entries = form.addressList->entries();
-    const int length = std::min<int>(passLength(form), int(selected.size()));
+    const int length = std::min<int>(form.passLength(), int(selected.size()));
     QStringList chosen;
     for (int index = 0; index < length; ++index) {
         form.Form2->Gauge1->setPosition(index + 1);

@@ -60,3 +60,8 @@ void TForm1::listbox1Click()
 {
     Displaystatus();
 }
+
+int TForm1::passLength() const
+{
+    return std::clamp(displayedCount, 0, addressList->count());
+}

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "common/strtoint.h"
+#include "common/version.h"
 #include "export/codes.h"
 
 namespace trawlix::cli {
@@ -214,7 +215,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
 QString versionText()
 {
-    return QStringLiteral("trawlix-scan " TRAWLIX_VERSION "\n");
+    return QStringLiteral("trawlix-scan ") + QLatin1String(kVersion) + QLatin1Char('\n');
 }
 
 QString helpText()

@@ -4,6 +4,7 @@
 #include "app/tform2.h"
 #include "common/trawlixerror.h"
 #include "list/addresslistmodel.h"
+#include "list/tlistboxtabs.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 
@@ -255,6 +256,8 @@ void TestCommands::failedCommandIsShownAndTheWindowMadeUsable()
         m_form->Form2->show();
         m_form->updateform(true, 100, 0, QStringLiteral("Copying Selection...Please Wait"));
         m_form->busy = true;
+        // Find and the selection passes stop the list drawing while they run.
+        m_form->listbox1->setUpdatesEnabled(false);
         if (programError)
             throw trawlix::TrawlixError(QStringLiteral("Cannot open clipboard"));
         throw std::runtime_error("Cannot open clipboard");
@@ -265,6 +268,7 @@ void TestCommands::failedCommandIsShownAndTheWindowMadeUsable()
     QVERIFY(!m_form->busy);
     QVERIFY(!m_form->Form2->isVisible());
     QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(m_form->listbox1->updatesEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(m_form->isVisible());
 }
