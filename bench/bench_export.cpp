@@ -8,7 +8,7 @@
 
 #include "export/codes.h"
 #include "export/formats.h"
-#include "export/textfilewriter.h"
+#include "common/textfilewriter.h"
 
 #include <QDir>
 #include <QFile>

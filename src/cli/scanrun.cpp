@@ -6,7 +6,7 @@
 #include "cli/scanjobs.h"
 #include "common/trawlixerror.h"
 #include "export/formats.h"
-#include "export/textfilewriter.h"
+#include "common/textfilewriter.h"
 #include "harvest/capacity.h"
 
 #include <QDir>

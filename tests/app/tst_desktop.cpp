@@ -142,7 +142,7 @@ void TestDesktop::helpFileHasItsTopics()
 
 void TestDesktop::helpFileLiesNextToTheProgram()
 {
-    QFile built(QStringLiteral(TRAWLIX_BINARY_DIR "/src/app/Trawlix.hlp"));
+    QFile built(QStringLiteral(TRAWLIX_BINARY_DIR "/src/gui/app/Trawlix.hlp"));
     QFile source(sourceHelpFile());
     QVERIFY(built.open(QIODevice::ReadOnly));
     QVERIFY(source.open(QIODevice::ReadOnly));

@@ -1,6 +1,6 @@
 #include "app/tform1.h"
 #include "list/tlistboxtabs.h"
-#include "settings/tform4.h"
+#include "prefs/tform4.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"

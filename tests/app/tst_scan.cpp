@@ -1,4 +1,4 @@
-#include "app/errorboxtext.h"
+#include "desktop/errorboxtext.h"
 #include "app/statusline.h"
 #include "app/tform1.h"
 #include "app/tform2.h"

@@ -1,7 +1,7 @@
 #include "export/codes.h"
 #include "export/filesizelimit.h"
 #include "export/formats.h"
-#include "export/textfilewriter.h"
+#include "common/textfilewriter.h"
 
 #include "common/trawlixerror.h"
 

@@ -1,5 +1,5 @@
 #include "common/trawlixerror.h"
-#include "settings/tform4.h"
+#include "prefs/tform4.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"

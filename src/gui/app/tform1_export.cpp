@@ -1,7 +1,7 @@
 // Export commands of the main window: the list or the selection as delimited text or a web page.
 //
 // The handlers ask for the file, step the gauge over the list and hand the entries to the
-// writers in src/export, which build the bytes and replace the file safely. Nothing here
+// writers in src/core/export, which build the bytes and replace the file safely. Nothing here
 // changes the list, its selection or a setting.
 #include "app/tform1.h"
 
@@ -9,7 +9,7 @@
 #include "app/tgauge.h"
 #include "export/codes.h"
 #include "export/formats.h"
-#include "export/textfilewriter.h"
+#include "common/textfilewriter.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"

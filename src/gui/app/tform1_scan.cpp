@@ -5,7 +5,7 @@
 #include "app/tform2.h"
 #include "app/tgauge.h"
 #include "export/formats.h"
-#include "export/textfilewriter.h"
+#include "common/textfilewriter.h"
 #include "harvest/capacity.h"
 #include "harvest/queuedfile.h"
 #include "list/addresslistmodel.h"

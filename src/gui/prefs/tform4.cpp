@@ -1,7 +1,7 @@
-#include "settings/tform4.h"
+#include "prefs/tform4.h"
 
-#include "app/desktop.h"
-#include "app/errorboxtext.h"
+#include "desktop/desktop.h"
+#include "desktop/errorboxtext.h"
 #include "common/strtoint.h"
 #include "common/trawlixerror.h"
 #include "export/codes.h"

@@ -1,6 +1,6 @@
 #include "app/helpviewer.h"
 
-#include "app/desktop.h"
+#include "desktop/desktop.h"
 #include "app/windowlook.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/tform1.h"
 
-#include "app/errorboxtext.h"
+#include "desktop/errorboxtext.h"
 #include "app/statusline.h"
 #include "app/taboutbox.h"
 #include "app/tform2.h"

@@ -1,7 +1,7 @@
 #include "settings/settingsfile.h"
 
 #include "common/trawlixerror.h"
-#include "export/textfilewriter.h"
+#include "common/textfilewriter.h"
 
 #include <QDir>
 #include <QFile>

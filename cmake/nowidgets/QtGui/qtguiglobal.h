@@ -1,0 +1,3 @@
+// Searched before Qt's own headers by the core and the command-line harvester: every QtGui
+// header includes this one first, so naming one there stops the build here.
+#error "QtGui is for the windows (src/gui); the core and trawlix-scan link only QtCore"
