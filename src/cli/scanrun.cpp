@@ -1,15 +1,17 @@
 #include "cli/scanrun.h"
 
 #include "cli/output.h"
-#include "cli/parallelreader.h"
 #include "cli/progress.h"
 #include "cli/scanjobs.h"
 #include "common/trawlixerror.h"
 #include "export/formats.h"
 #include "common/textfilewriter.h"
 #include "harvest/capacity.h"
+#include "harvest/queueentry.h"
+#include "harvest/scansession.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
@@ -28,16 +30,39 @@ int usageError(const Console &console, const QString &reason)
     return kExitUsage;
 }
 
-// Waits for the next file's result, keeping the progress line moving meanwhile.
-FileResult nextResult(ParallelReader &reader, ProgressLine &progress, qsizetype filesDone,
-                      const Console &console)
+// The session's queue: the jobs' paths as native bytes.
+QList<QueuedFile> queuedFiles(const QList<ScanJob> &jobs)
 {
-    if (!console.progress)
-        return reader.takeNext();
+    QList<QueuedFile> files;
+    files.reserve(jobs.size());
+    for (const ScanJob &job : jobs) {
+        ReadJob::Kind kind = ReadJob::Kind::File;
+        switch (job.kind) {
+        case ScanJob::Kind::File:
+            break;
+        case ScanJob::Kind::StandardInput:
+            kind = ReadJob::Kind::StandardInput;
+            break;
+        case ScanJob::Kind::Unreadable:
+            kind = ReadJob::Kind::Unreadable;
+            break;
+        case ScanJob::Kind::LinkLoop:
+            kind = ReadJob::Kind::Skipped;
+            break;
+        }
+        files.append(QueuedFile{QFile::encodeName(job.path), job.mode, kind});
+    }
+    return files;
+}
+
+// Waits for the next file's result, keeping the progress line moving meanwhile.
+FileRead nextResult(ScanSession &session, ProgressLine &progress, qsizetype filesDone, const Console &console)
+{
+    const std::chrono::milliseconds wait(console.progress ? 100 : 3'600'000);
     for (;;) {
-        if (std::optional<FileResult> result = reader.takeNext(std::chrono::milliseconds(100)))
-            return std::move(*result);
-        progress.update(filesDone, reader.bytesRead());
+        if (std::optional<FileRead> read = session.takeNext(wait))
+            return std::move(*read);
+        progress.update(filesDone, session.bytesRead());
     }
 }
 
@@ -80,37 +105,34 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     const QLocale locale; // the user's, as the desktop program's list
     const AddressOrder order(locale);
     WorkingList master(order);
-    WorkingList noAdditions(order);
-    WorkingList noRemovals(order);
 
     const int limit = options.listmax.value_or(std::numeric_limits<int>::max());
     int filesSaved = 0;
     const SavePage saveOverflowPage = [&](const QStringList &page) {
-        const QString name = QStringLiteral("File%1.txt").arg(filesSaved + 1);
-        writeTextFile(QDir(options.overflowDir).filePath(name), plainLines(page));
+        writeTextFile(QDir(options.overflowDir).filePath(overflowFileName(filesSaved + 1)), plainLines(page));
         ++filesSaved;
     };
 
     int status = kExitAllRead;
     ProgressLine progress(console, jobs.size());
     try {
-        ParallelReader reader(jobs, options.numbers, locale, console.in);
+        ReaderOptions reading;
+        reading.numbersSwitch = options.numbers;
+        reading.standardInput = console.in;
+        ScanSession session(master, queuedFiles(jobs), locale, limit, saveOverflowPage, reading);
         for (qsizetype i = 0; i < jobs.size(); ++i) {
             const ScanJob &job = jobs.at(i);
-            FileResult result = nextResult(reader, progress, i, console);
+            FileRead read = nextResult(session, progress, i, console);
             if (job.kind == ScanJob::Kind::LinkLoop) {
                 progress.clear();
                 console.errorLine(kProgram + job.path + QStringLiteral(": symbolic link loop, not followed again"));
-            } else if (result.outcome == ReadOutcome::AccessDenied) {
+            } else if (read.outcome != ReadOutcome::Completed) {
                 progress.clear();
-                console.errorLine(job.path + QStringLiteral(" - Access Denied"));
+                console.errorLine(job.path + resultSuffix(read.outcome));
                 status = kExitSomeUnread;
             }
-            if (job.mode == FileMode::Removing)
-                applyBatches(master, noAdditions, *result.batch, limit, saveOverflowPage);
-            else
-                applyBatches(master, *result.batch, noRemovals, limit, saveOverflowPage);
-            progress.update(i + 1, reader.bytesRead());
+            session.apply(read);
+            progress.update(i + 1, session.bytesRead());
         }
     } catch (const TrawlixError &error) {
         // An overflow page that cannot be saved: the list would be wrong, so none is written.

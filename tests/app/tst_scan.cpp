@@ -7,15 +7,18 @@
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/mainwindowfixture.h"
+#include "support/readhold.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,8 +57,13 @@ public:
     QString saveFile(QWidget *owner, const trawlix::FileDialogSetup &setup) override
     {
         note();
+        if (duringSave)
+            duringSave();
         return ScriptedDesktop::saveFile(owner, setup);
     }
+
+    // Runs while a save dialog is open, as the user's other doings would.
+    std::function<void()> duringSave;
 
 private:
     void note()
@@ -161,8 +169,12 @@ private slots:
     void secondScanDropsMarkedEntriesFirst();
     void unreadableEntriesAreDeniedAndTheScanGoesOn();
     void commandsDuringAScanDoNothing();
-    void numbersSwitchCountsFromTheNextFile();
+    void numbersSwitchAsTheScanStarts();
     void gaugeOfAFileBeyond32Bits();
+    void cancelStopsTheScan_data();
+    void cancelStopsTheScan();
+    void cancelWhileAnOverflowPromptWaits();
+    void cancelButtonOnlyDuringAScan();
 
     void overflowPagesGoToNumberedFiles_data();
     void overflowPagesGoToNumberedFiles();
@@ -503,33 +515,37 @@ void TestScan::commandsDuringAScanDoNothing()
     m_desktop->answerOpenFiles({QStringLiteral("/not/queued.txt")});
     m_desktop->answerConfirm(true);
 
-    // Delivered where the scan lets events through, after the first file...
     const QList<QAction *> commands = {m_form->scan1, m_form->SelectFiles1, m_form->RemoveFrom1,
                                        m_form->ClearScanHistory1, m_form->Preferences1, m_form->Exit1};
-    for (QAction *action : commands)
-        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-    // ...and after the second, when the first overflow file has been written.
+    const auto tryAll = [&] {
+        QVERIFY(m_form->busy);
+        for (QAction *action : commands)
+            action->trigger();
+        m_form->ScanButton->click(); // the tool panel is disabled
+    };
+    // While the first file is being read...
+    trawlix::ReadHold hold("first.txt");
+    bool triedWhileReading = false;
+    hold.onHeld = [&] {
+        tryAll();
+        triedWhileReading = true;
+        hold.release();
+    };
+    m_form->scanReadStep = hold.step();
+    // ...and between the files, when the first overflow file has been written.
     int savedBefore = -1;
     int savedAfter = -1;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            QVERIFY(m_form->busy);
-            QMetaObject::invokeMethod(
-                this,
-                [&] {
-                    savedBefore = m_form->filesSaved;
-                    for (QAction *action : commands)
-                        action->trigger();
-                    m_form->ScanButton->click(); // the tool panel is disabled
-                    savedAfter = m_form->filesSaved;
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &index) {
+        if (index.row() != 1 || savedBefore >= 0)
+            return;
+        savedBefore = m_form->filesSaved;
+        tryAll();
+        savedAfter = m_form->filesSaved;
+    });
 
     scan();
 
+    QVERIFY(triedWhileReading);
     QCOMPARE(savedBefore, 1);
     QCOMPARE(savedAfter, 1);
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus + Completed}));
@@ -541,18 +557,20 @@ void TestScan::commandsDuringAScanDoNothing()
     verifyUsable();
 }
 
-void TestScan::numbersSwitchCountsFromTheNextFile()
+void TestScan::numbersSwitchAsTheScanStarts()
 {
+    // Files are read ahead, so every file of a scan is read with the switch as the scan
+    // found it; the switch cannot change meanwhile (Preferences is refused while busy).
     start();
     const QString path = writeFile(QStringLiteral("digits.txt"), "write to anna.lee2@example.com");
     queue({path, path});
-    // Turned on (as the preferences dialog would) while the first file's results wait.
-    QMetaObject::invokeMethod(this, [this] { m_form->numbersSwitch = true; }, Qt::QueuedConnection);
+    m_form->numbersSwitch = true;
+    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [this] { m_form->numbersSwitch = false; });
     scan();
-    // Without digits "2" ends the token and "@example.com" alone is no address.
     QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee2@example.com")});
+    QVERIFY(!m_form->numbersSwitch);
 
-    m_form->numbersSwitch = false;
+    // Without digits "2" ends the token and "@example.com" alone is no address.
     queue({path});
     m_form->addressList->clear();
     scan();
@@ -575,14 +593,11 @@ void TestScan::gaugeOfAFileBeyond32Bits()
     queue({path});
     int maximum = -1;
     int position = -1;
-    // Read at the first event delivery, right after the file.
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            maximum = m_form->Form2->Gauge1->maximum();
-            position = m_form->Form2->Gauge1->position();
-        },
-        Qt::QueuedConnection);
+    // Read when the file's entry gets its suffix, right after the file.
+    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [&] {
+        maximum = m_form->Form2->Gauge1->maximum();
+        position = m_form->Form2->Gauge1->position();
+    });
 
     scan();
 
@@ -591,6 +606,137 @@ void TestScan::gaugeOfAFileBeyond32Bits()
     // Counted in two-byte units: the maximum fits in 32 bits and the end reads 100%.
     QCOMPARE(maximum, int(size / 2));
     QCOMPARE(position, maximum);
+}
+
+void TestScan::cancelStopsTheScan_data()
+{
+    QTest::addColumn<bool>("laterFile"); // a first file is read and merged before the held one
+    QTest::addColumn<QString>("how");
+    QTest::newRow("first file, Cancel button") << false << "button";
+    QTest::newRow("first file, Escape in the progress window") << false << "escape progress";
+    QTest::newRow("first file, Escape in the main window") << false << "escape main";
+    QTest::newRow("later file, Cancel button") << true << "button";
+    QTest::newRow("later file, Escape in the progress window") << true << "escape progress";
+}
+
+void TestScan::cancelStopsTheScan()
+{
+    QFETCH(bool, laterFile);
+    QFETCH(QString, how);
+    start(QStringLiteral("2"), true);
+    const QString typed = QStringLiteral("kept.typed@example.net");
+    m_form->addressList->addEntry(typed);
+    // Three addresses and the typed one: one overflow page of two, two left.
+    const QString one = writeFile(QStringLiteral("one.txt"),
+                                  "anna.lee@example.com bob.ross@example.org carl.west@example.net");
+    // Many blocks: the held read stops in the middle.
+    QByteArray bigText = "dora.kent@example.com ";
+    bigText += QByteArray(256 * 1024, ' ') + "ed.north@example.com";
+    const QString big = writeFile(QStringLiteral("big.txt"), bigText);
+    const QString after = writeFile(QStringLiteral("after.txt"), "fay.wray@example.com");
+    queue(laterFile ? QStringList{one, big, after} : QStringList{big, after});
+
+    trawlix::ReadHold hold("big.txt");
+    QElapsedTimer sinceCancel;
+    bool progressShown = false;
+    hold.onHeld = [&] {
+        progressShown = m_form->Form2->isVisible() && m_form->Form2->CancelButton->isVisible();
+        sinceCancel.start();
+        if (how == QLatin1String("button"))
+            m_form->Form2->CancelButton->click();
+        else if (how == QLatin1String("escape progress"))
+            QTest::keyClick(m_form->Form2, Qt::Key_Escape);
+        else {
+            QApplication::setActiveWindow(m_form.get()); // as a click on it would
+            QTest::keyClick(m_form->listbox1, Qt::Key_Escape);
+        }
+    };
+    m_form->scanReadStep = hold.step();
+
+    scan();
+
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(sinceCancel.elapsed() < 200, qPrintable(QString::number(sinceCancel.elapsed())));
+    QVERIFY(progressShown);
+    QVERIFY(hold.stopped);
+    // The file being read adds nothing and keeps no suffix, nor do the later ones; what came
+    // before stays, overflow file included.
+    const QStringList earlier = laterFile ? QStringList{one + Plus + Completed} : QStringList();
+    QCOMPARE(queueEntries(), earlier + (QStringList{big + Plus, after + Plus}));
+    if (laterFile) {
+        QCOMPARE(listEntries(), (QStringList{QStringLiteral("carl.west@example.net"), typed}));
+        QFile page(m_save->filePath(QStringLiteral("File1.txt")));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), QByteArray("anna.lee@example.com\r\nbob.ross@example.org\r\n"));
+        QCOMPARE(m_form->filesSaved, 1);
+    } else {
+        QCOMPARE(listEntries(), QStringList{typed});
+        QVERIFY(QDir(m_save->path()).isEmpty());
+    }
+    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
+                               .arg(listEntries().size())
+                               .arg(laterFile ? 1 : 0));
+    QVERIFY(!m_form->Form2->CancelButton->isVisible());
+    QVERIFY(m_desktop->errors().isEmpty());
+    verifyUsable();
+
+    // The next Scan reads the file again.
+    m_form->scanReadStep = {};
+    m_form->pref->Listmax = QStringLiteral("100");
+    scan();
+    QCOMPARE(queueEntries(), (QStringList{big + Plus + Completed, after + Plus + Completed}));
+    QVERIFY(listEntries().contains(QStringLiteral("ed.north@example.com")));
+    QVERIFY(listEntries().contains(QStringLiteral("fay.wray@example.com")));
+}
+
+void TestScan::cancelWhileAnOverflowPromptWaits()
+{
+    start(QStringLiteral("100"), false);
+    const QString many = writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1());
+    const QString after = writeFile(QStringLiteral("after.txt"), "zed.last@example.com");
+    queue({many, after});
+    m_desktop->clearCalls();
+    m_desktop->answerSaveFile(m_save->filePath(QStringLiteral("chosen.txt")));
+    m_desktop->answerSaveFile(m_save->filePath(QStringLiteral("never.txt")));
+    // Cancel comes while the first page's question is open.
+    m_desktop->duringSave = [this] { m_form->Form2->CancelButton->click(); };
+
+    scan();
+
+    // That page is saved as answered; no further page is cut or asked for, and its entries
+    // stay in the list, for the next scan to cut; the next file is not read.
+    QCOMPARE(m_desktop->calls().size(), 1);
+    QFile page(m_save->filePath(QStringLiteral("chosen.txt")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), crlfLines(numberedRange(1, 100)));
+    QVERIFY(!QFile::exists(m_save->filePath(QStringLiteral("never.txt"))));
+    QCOMPARE(queueEntries(), (QStringList{many + Plus + Completed, after + Plus}));
+    QCOMPARE(listEntries(), numberedRange(101, 250));
+    QCOMPARE(m_form->filesSaved, 1);
+    verifyUsable();
+}
+
+void TestScan::cancelButtonOnlyDuringAScan()
+{
+    start();
+    QVERIFY(m_form->Form2->CancelButton->isHidden());
+    QCOMPARE(m_form->Form2->size(), QSize(262, 43));
+    bool shownDuringScan = false;
+    QSize sizeDuringScan;
+    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [&] {
+        shownDuringScan = m_form->Form2->CancelButton->isVisible();
+        sizeDuringScan = m_form->Form2->size();
+    });
+    queue({writeFile(QStringLiteral("a.txt"), "anna.lee@example.com")});
+    scan();
+    QVERIFY(shownDuringScan);
+    QCOMPARE(sizeDuringScan.width(), 262);
+    QVERIFY(sizeDuringScan.height() > 43);
+    QVERIFY(m_form->Form2->CancelButton->isHidden());
+    QCOMPARE(m_form->Form2->size(), QSize(262, 43));
+    // Without a scan, Cancel does nothing (another long command's progress has no button).
+    m_form->cancelScan();
+    verifyUsable();
 }
 
 void TestScan::overflowPagesGoToNumberedFiles_data()

@@ -1,13 +1,10 @@
-// The command-line harvester's pieces in-process: the folder walk, the parallel reader's
-// order, and the progress line that only a terminal would show.
-#include "cli/filesplit.h"
-#include "cli/parallelreader.h"
+// The command-line harvester's pieces in-process: the folder walk and the progress line
+// that only a terminal would show. (The parallel reader is tested in tests/harvest.)
 #include "cli/progress.h"
 #include "cli/scanjobs.h"
 #include "cli/scanrun.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -59,11 +56,6 @@ private slots:
 
     void folderWalkOrder();
     void folderWalkLinks();
-    void readerKeepsQueueOrder_data();
-    void readerKeepsQueueOrder();
-    void standardInputReadOnceInOrder();
-    void halvesOfAFileGiveItsBatch_data();
-    void halvesOfAFileGiveItsBatch();
     void progressLineOnlyWhenAsked_data();
     void progressLineOnlyWhenAsked();
     void progressText();
@@ -133,144 +125,6 @@ void TestScanLibrary::folderWalkLinks()
     // A link named on the command line is followed always.
     QCOMPARE(relativePaths(queueJobs({{path("tree/link-folder"), FileMode::Adding, false}}, false), m_dir->path()),
              QStringList({"tree/link-folder/c.txt"}));
-}
-
-void TestScanLibrary::readerKeepsQueueOrder_data()
-{
-    QTest::addColumn<int>("workers");
-    QTest::addColumn<int>("window");
-    QTest::newRow("one worker") << 1 << 4;
-    QTest::newRow("two workers, window 1") << 2 << 1;
-    QTest::newRow("two workers, window 4") << 2 << 4;
-    QTest::newRow("four workers, window 3") << 4 << 3;
-}
-
-void TestScanLibrary::readerKeepsQueueOrder()
-{
-    QFETCH(int, workers);
-    QFETCH(int, window);
-    // Files of very different sizes, so that a later file is often done first.
-    QList<ScanJob> jobs;
-    for (int i = 0; i < 40; ++i) {
-        const QString name = QStringLiteral("f%1.txt").arg(i);
-        QByteArray bytes((i % 3 == 0) ? 2'000'000 : 10, ' ');
-        bytes += "file.";
-        for (int n = i; n >= 0; n /= 26) {
-            bytes += char('a' + n % 26);
-            if (n < 26)
-                break;
-        }
-        bytes += "@example.com";
-        write(name, bytes);
-        jobs.append({path(name), FileMode::Adding, ScanJob::Kind::File});
-    }
-    jobs.insert(5, {path("missing.txt"), FileMode::Adding, ScanJob::Kind::File});
-    jobs.insert(9, {path("folder"), FileMode::Adding, ScanJob::Kind::Unreadable});
-
-    ParallelReader reader(jobs, false, QLocale(), 0, workers, window);
-    for (qsizetype i = 0; i < jobs.size(); ++i) {
-        const FileResult result = reader.takeNext();
-        const QString name = QFileInfo(jobs.at(i).path).fileName();
-        if (name == u"missing.txt" || name == u"folder") {
-            QCOMPARE(result.outcome, ReadOutcome::AccessDenied);
-            QCOMPARE(result.batch->size(), 0);
-            continue;
-        }
-        QCOMPARE(result.outcome, ReadOutcome::Completed);
-        QCOMPARE(result.batch->size(), 1);
-        QString expected = QStringLiteral("file.");
-        for (int n = name.mid(1).chopped(4).toInt(); n >= 0; n /= 26) {
-            expected += QChar(u'a' + n % 26);
-            if (n < 26)
-                break;
-        }
-        QCOMPARE(result.batch->at(0), expected + QStringLiteral("@example.com"));
-    }
-}
-
-void TestScanLibrary::standardInputReadOnceInOrder()
-{
-    // Two workers, three "-": the first in the queue gets the stream, the others its end.
-    QTemporaryFile input;
-    QVERIFY(input.open());
-    input.write("from.standard@input.com");
-    input.flush();
-    const int fd = ::open(QFile::encodeName(input.fileName()).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    const QList<ScanJob> jobs{{"-", FileMode::Adding, ScanJob::Kind::StandardInput},
-                              {"-", FileMode::Removing, ScanJob::Kind::StandardInput},
-                              {"-", FileMode::Adding, ScanJob::Kind::StandardInput}};
-    {
-        ParallelReader reader(jobs, false, QLocale(), fd, 2, 3);
-        QCOMPARE(reader.takeNext().batch->entries(), QStringList({"from.standard@input.com"}));
-        QCOMPARE(reader.takeNext().batch->size(), 0);
-        QCOMPARE(reader.takeNext().batch->size(), 0);
-    }
-    ::close(fd);
-}
-
-void TestScanLibrary::halvesOfAFileGiveItsBatch_data()
-{
-    QTest::addColumn<bool>("numbers");
-    QTest::addColumn<int>("separatorPercent");
-    QTest::newRow("mostly tokens") << false << 3;
-    QTest::newRow("mostly tokens, numbers on") << true << 3;
-    QTest::newRow("many separators") << false << 10;
-}
-
-void TestScanLibrary::halvesOfAFileGiveItsBatch()
-{
-    // Files cut at every kind of place (inside addresses, trailing dots, digits, runs of
-    // separators) must give, read in halves, exactly the batch of reading them whole.
-    QFETCH(bool, numbers);
-    QFETCH(int, separatorPercent);
-    QRandomGenerator random(7 + separatorPercent);
-    const QByteArray alphabet = "abcXYZ.-_@@..1290";
-    const QByteArray separators = " \n,<>:\x80";
-    int split = 0;
-    qsizetype found = 0;
-    for (int round = 0; round < 60; ++round) {
-        QByteArray bytes;
-        const int size = random.bounded(2, 3000);
-        for (int i = 0; i < size; ++i) {
-            const QByteArray &from = random.bounded(100) < separatorPercent ? separators : alphabet;
-            bytes += from.at(random.bounded(from.size()));
-        }
-        write(QStringLiteral("f.txt"), bytes);
-
-        AddressOrder order;
-        WorkingList whole(order);
-        Recogniser recogniser;
-        recogniser.getnumbers(numbers);
-        QCOMPARE(readQueuedFile(path("f.txt"), OpenAccess::ReadOnly, recogniser, whole), ReadOutcome::Completed);
-        found += whole.size();
-
-        const qint64 middle = splitPoint(path("f.txt"), numbers, 1);
-        if (middle > 0) {
-            ++split;
-            QVERIFY(middle > size / 2 && middle < size);
-            WorkingList first(order);
-            WorkingList second(order);
-            recogniser.getnumbers(numbers);
-            QCOMPARE(readFileRange(path("f.txt"), 0, middle, recogniser, first, {}, 7), ReadOutcome::Completed);
-            recogniser.getnumbers(numbers);
-            QCOMPARE(readFileRange(path("f.txt"), middle, -1, recogniser, second, {}, 5), ReadOutcome::Completed);
-            first.addAll(second);
-            QCOMPARE(first.entries(), whole.entries());
-        }
-
-        ParallelReader reader({{path("f.txt"), FileMode::Adding, ScanJob::Kind::File}}, numbers, QLocale(), 0, 2, 4, 1);
-        const FileResult result = reader.takeNext();
-        QCOMPARE(result.outcome, ReadOutcome::Completed);
-        QCOMPARE(result.batch->entries(), whole.entries());
-    }
-    QVERIFY(split > 20);
-    QVERIFY(found > 100);
-    // A file below the threshold, or a middle with no separator near it, is read whole.
-    QCOMPARE(splitPoint(path("f.txt"), numbers, 1'000'000), -1);
-    write(QStringLiteral("token.txt"), "x " + QByteArray(200'000, 'a') + " y");
-    QCOMPARE(splitPoint(path("token.txt"), numbers, 1), -1);
-    QCOMPARE(splitPoint(path("missing.txt"), numbers, 1), -1);
 }
 
 void TestScanLibrary::progressLineOnlyWhenAsked_data()

@@ -13,21 +13,21 @@ int capacityLimit(const QString &listmaxText)
     return kDefaultListmax;
 }
 
-void checklistsize(WorkingList &master, int limit, const SavePage &savePage)
+void checklistsize(WorkingList &master, int limit, const SavePage &savePage, const KeepCutting &keepCutting)
 {
     if (limit < 1)
         limit = kDefaultListmax;
-    while (master.size() > limit) {
+    while (master.size() > limit && (!keepCutting || keepCutting())) {
         savePage(master.firstEntries(limit));
         master.removeFirst(limit);
     }
 }
 
 void applyBatches(WorkingList &master, WorkingList &adding, WorkingList &removing, int limit,
-                  const SavePage &savePage)
+                  const SavePage &savePage, const KeepCutting &keepCutting)
 {
     master.addAll(adding);
-    checklistsize(master, limit, savePage);
+    checklistsize(master, limit, savePage, keepCutting);
     master.removeExact(removing);
     adding.clear();
     removing.clear();

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -15,31 +16,89 @@ namespace trawlix {
 
 namespace {
 
-bool readBlocks(int fd, Recogniser &recogniser, WorkingList &batch, const ReadObserver &observer,
-                qsizetype blockSize)
+bool isCancelled(const ReadObserver &observer)
+{
+    return observer.cancelled && observer.cancelled->load(std::memory_order_relaxed);
+}
+
+// read() or pread() through interruptions: the bytes read, 0 at the end, -1 on failure.
+ssize_t readSome(int fd, char *buffer, std::size_t size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t got = offset < 0 ? ::read(fd, buffer, size) : ::pread(fd, buffer, size, off_t(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+// Reads from `begin` (-1: wherever a stream stands, by read()) up to `end` (-1: the end).
+ReadOutcome readBlocks(int fd, qint64 begin, qint64 end, Recogniser &recogniser, WorkingList &batch,
+                       const ReadObserver &observer, qsizetype blockSize)
 {
     const std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize)]);
+    const bool positioned = begin >= 0;
+    qint64 offset = std::max<qint64>(begin, 0);
     qint64 done = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.get(), std::size_t(blockSize));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+    while (end < 0 || offset < end) {
+        if (isCancelled(observer)) {
             recogniser.discardPending();
-            return false;
+            return ReadOutcome::Cancelled;
+        }
+        const qint64 wanted = end < 0 ? blockSize : std::min<qint64>(blockSize, end - offset);
+        const ssize_t got = readSome(fd, buffer.get(), std::size_t(wanted), positioned ? offset : -1);
+        if (got < 0) {
+            recogniser.discardPending();
+            return ReadOutcome::AccessDenied;
         }
         if (got == 0)
             break;
         recogniser.feed(QByteArrayView(buffer.get(), qsizetype(got)), batch);
+        offset += got;
         done += got;
         if (observer.advanced)
             observer.advanced(done);
     }
     recogniser.endOfFile(batch);
-    return true;
+    return ReadOutcome::Completed;
 }
 
 } // namespace
+
+bool openQueuedFile(const QByteArray &path, bool regularOnly, OpenedFile *file)
+{
+    *file = OpenedFile{};
+    // Non-blocking when only regular files are wanted, so that opening a named pipe never
+    // waits for a writer before it can be refused.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
+    if (fd < 0)
+        return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || (regularOnly && !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        return false;
+    }
+    file->fd = fd;
+    file->size = S_ISREG(status.st_mode) ? qint64(status.st_size) : -1;
+    file->path = path;
+    return true;
+}
+
+ReadOutcome readFileRange(const OpenedFile &file, qint64 begin, qint64 end, Recogniser &recogniser,
+                          WorkingList &batch, const ReadObserver &observer, qsizetype blockSize)
+{
+    ::posix_fadvise(file.fd, off_t(begin), end < 0 ? 0 : off_t(end - begin), POSIX_FADV_SEQUENTIAL);
+    return readBlocks(file.fd, begin, end, recogniser, batch, observer, blockSize);
+}
+
+ReadOutcome readOpenedFile(const OpenedFile &file, Recogniser &recogniser, WorkingList &batch,
+                           const ReadObserver &observer, qsizetype blockSize)
+{
+    if (observer.started)
+        observer.started(file.size);
+    if (file.size >= 0)
+        return readFileRange(file, 0, -1, recogniser, batch, observer, blockSize);
+    return readBlocks(file.fd, -1, -1, recogniser, batch, observer, blockSize);
+}
 
 ReadOutcome readOpenFile(int fd, Recogniser &recogniser, WorkingList &batch,
                          const ReadObserver &observer, qsizetype blockSize)
@@ -51,44 +110,35 @@ ReadOutcome readOpenFile(int fd, Recogniser &recogniser, WorkingList &batch,
     }
     if (observer.started)
         observer.started(S_ISREG(status.st_mode) ? qint64(status.st_size) : -1);
-    return readBlocks(fd, recogniser, batch, observer, blockSize) ? ReadOutcome::Completed
-                                                                  : ReadOutcome::AccessDenied;
+    // From where the descriptor stands: standard input may have been read from before.
+    return readBlocks(fd, -1, -1, recogniser, batch, observer, blockSize);
 }
 
 ReadOutcome readQueuedFile(const QString &path, OpenAccess access, Recogniser &recogniser,
                            WorkingList &batch, const ReadObserver &observer, qsizetype blockSize)
 {
-    // Non-blocking so that opening a pipe or a device never hangs before we can refuse it.
-    const int flags = (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY
-                      | (access == OpenAccess::ReadWrite ? O_NONBLOCK : 0);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0) {
+    const QByteArray native = QFile::encodeName(path);
+    OpenedFile file;
+    bool opened = false;
+    if (access == OpenAccess::ReadWrite) {
+        // The original program's open: for reading and writing, regular files only. Then
+        // read through a read-only descriptor as any other file.
+        const int probe = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (probe >= 0) {
+            ::close(probe);
+            opened = openQueuedFile(native, true, &file);
+        }
+    } else {
+        opened = openQueuedFile(native, false, &file);
+    }
+    if (!opened) {
         recogniser.discardPending();
         return ReadOutcome::AccessDenied;
     }
-
-    bool ok = true;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)
-        || (access == OpenAccess::ReadWrite && !S_ISREG(status.st_mode))) {
-        ok = false;
-    } else {
-        if (flags & O_NONBLOCK) {
-            const int statusFlags = ::fcntl(fd, F_GETFL);
-            ok = statusFlags != -1 && ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) == 0;
-        }
-        if (ok) {
-            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-            if (observer.started)
-                observer.started(S_ISREG(status.st_mode) ? qint64(status.st_size) : -1);
-            ok = readBlocks(fd, recogniser, batch, observer, blockSize);
-        }
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        recogniser.discardPending();
-    return ok ? ReadOutcome::Completed : ReadOutcome::AccessDenied;
+    ReadOutcome outcome = readOpenedFile(file, recogniser, batch, observer, blockSize);
+    if (::close(file.fd) != 0 && outcome == ReadOutcome::Completed)
+        outcome = ReadOutcome::AccessDenied;
+    return outcome;
 }
 
 } // namespace trawlix

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QToolButton>
@@ -95,6 +96,7 @@ TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *
 
     // The progress window comes after the main window's creation, and lives as long as it.
     Form2 = new TForm2(this);
+    connect(Form2->CancelButton, &QPushButton::clicked, this, [this] { cancelScan(); });
 }
 
 TForm1::~TForm1() = default;

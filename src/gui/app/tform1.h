@@ -1,18 +1,22 @@
 #pragma once
 
 #include "desktop/desktop.h"
-#include "harvest/recogniser.h"
+#include "harvest/scansession.h"
 #include "harvest/workinglist.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 
 class QAction;
+class QEventLoop;
+class QShortcut;
 class QFrame;
 class QListWidget;
 class QMenu;
@@ -25,6 +29,7 @@ class TListBoxHorz;
 class TListBoxTabs;
 class AddressListModel;
 class TNorvanePrefTrawlixPro;
+
 
 // The main window: menus, tool panel, the address list and the file scan list, the status
 // lines, and the process-wide state that every command shares.
@@ -137,13 +142,15 @@ public:
     void RemoveFrom1Click();
     void scan1Click();
     void ClearScanHistory1Click();
-    QString scanandstore(const QString &entry);      // gives the entry's result suffix
     bool getfiletype(const QString &entry) const;     // true for a removing file
     QString getfilenametoscan(const QString &entry) const;
-    void processremoves();
-    void checklistsize();
     // Saves one overflow page that the capacity rule is about to cut from the master list.
     void Savenewlist(const QStringList &page);
+    // The progress window's Cancel (and Escape): stops a running scan; nothing otherwise.
+    void cancelScan();
+    // Reads each queued file before the plain reading may (see trawlix::ReadStep): where
+    // decoding slots in, and how tests hold a read in progress. Empty: plain reading.
+    trawlix::ReadStep scanReadStep;
 
     // Editing commands (tform1_edit.cpp)
     void AddaEntry1Click();
@@ -199,14 +206,34 @@ private:
     void queueFiles(const QString &title, const QString &marker);
     // Deletes the entries of the file scan list that an earlier scan has marked.
     void dropScannedEntries();
-    // The end of a scan, also of one cut short: the address list refilled from the master
-    // list, the window made usable.
+    // Lets events through until the progress window is exposed (bounded), then paints it.
+    void paintProgressWindow();
+    // Takes the files read so far in queue order and applies them; runs from the scan's
+    // event loop (a timer, and the readers' wake-ups), never inside itself.
+    void pumpScan();
+    void postPumpScan();
+    // Shows the current file's caption, "Scanning File : " line and gauge once it is open.
+    void showScanProgress();
+    void showFileStarted(qsizetype index, qint64 size);
+    // The steps after each file: its suffix, the status lines, the per-file rule.
+    void fileRead(trawlix::FileRead &read);
+    // The scan's end, normal, cancelled or failed: finishScan and leave the scan's loop.
+    void endScan();
+    // The end of a scan, also of one cut short: the reading stopped, the address list
+    // refilled from the master list, the window made usable.
     void finishScan();
-    // The working lists and the recogniser of the running scan; null between scans.
+    // The master working list and the session of the running scan; null between scans.
     std::unique_ptr<trawlix::WorkingList> m_master;
-    std::unique_ptr<trawlix::WorkingList> m_adding;
-    std::unique_ptr<trawlix::WorkingList> m_removing;
-    std::unique_ptr<trawlix::Recogniser> m_recogniser;
+    std::unique_ptr<trawlix::ScanSession> m_session;
+    QEventLoop *m_scanLoop = nullptr;
+    QShortcut *m_cancelShortcut = nullptr;
+    std::exception_ptr m_scanError; // raised while applying a file, shown when the scan ends
+    bool m_cancelRequested = false;
+    bool m_scanEnded = false;
+    bool m_pumping = false;
+    std::atomic<bool> m_pumpPosted{false};
+    qsizetype m_shownFile = -1; // the file whose "Scanning File" step is shown
+    int m_gaugeShift = 0;
 
     // Editing commands: private state
 

@@ -7,15 +7,24 @@
 #include "export/formats.h"
 #include "common/textfilewriter.h"
 #include "harvest/capacity.h"
-#include "harvest/queuedfile.h"
+#include "harvest/queueentry.h"
+#include "harvest/scansession.h"
 #include "list/addresslistmodel.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStringListModel>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -24,12 +33,15 @@ using trawlix::WorkingList;
 
 namespace {
 
-const QString AddingMarker = QStringLiteral(" + Plus ");
-const QString RemovingMarker = QStringLiteral(" - Minus");
-// Both markers have this length, so an entry's path and mode are read back by position.
-constexpr qsizetype MarkerLength = 8;
-const QString ScanCompleted = QStringLiteral(" - Scan Completed");
-const QString AccessDenied = QStringLiteral(" - Access Denied");
+const QString &AddingMarker = trawlix::kAddingMarker;
+const QString &RemovingMarker = trawlix::kRemovingMarker;
+
+// How often the scan's loop looks at the reading to move the gauge, and the most time one
+// turn spends applying files before it lets events through again.
+constexpr int ProgressInterval = 15; // milliseconds
+constexpr qint64 ApplyBudget = 10;   // milliseconds
+// How long a scan waits for the window system to expose the progress window.
+constexpr qint64 ExposeTimeout = 2000; // milliseconds
 
 const QString OpenFilter =
     QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|");
@@ -59,6 +71,15 @@ void TForm1::setUpScanCommands()
     connectCommand(ScanButton, &TForm1::scan1Click);
     connectCommand(ClearScanHistory1, &TForm1::ClearScanHistory1Click);
     connectCommand(ClearButton, &TForm1::ClearScanHistory1Click);
+    // The progress window's own Cancel button is wired when it is made; Escape in the main
+    // window presses it too, while a scan runs.
+    m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelShortcut->setContext(Qt::WindowShortcut);
+    m_cancelShortcut->setEnabled(false);
+    connect(m_cancelShortcut, &QShortcut::activated, this, [this] {
+        if (Form2 && Form2->CancelButton->isVisible())
+            Form2->CancelButton->click();
+    });
 }
 
 void TForm1::SelectFiles1Click()
@@ -115,112 +136,216 @@ void TForm1::scan1Click()
     filesSaved = 0;
     const trawlix::AddressOrder &order = addressList->order();
     m_master = std::make_unique<WorkingList>(order);
-    m_adding = std::make_unique<WorkingList>(order);
-    m_removing = std::make_unique<WorkingList>(order);
-    m_recogniser = std::make_unique<trawlix::Recogniser>();
-    // The working lists live only while the scan runs, however it ends.
+    // The working list lives only while the scan runs, however it ends.
     const auto freeWorkingLists = qScopeGuard([this] {
+        m_session.reset();
         m_master.reset();
-        m_adding.reset();
-        m_removing.reset();
-        m_recogniser.reset();
     });
 
     startpro();
+    Form2->setCancelShown(true);
+    m_cancelShortcut->setEnabled(true);
     Form2->show();
     updateform(false, 0, 0, QStringLiteral("Preparing to Scan Files....Please Wait"));
     busy = true;
+    m_cancelRequested = false;
+    m_scanEnded = false;
+    m_scanError = nullptr;
+    m_shownFile = -1;
     // The address list is already sorted and unique in the same order.
     *m_master = WorkingList::fromSortedUnique(order, addressList->entries());
 
     try {
         dropScannedEntries();
 
-        const int queued = fileScanList->rowCount();
-        for (int row = 0; row < queued; ++row) {
-            const QModelIndex index = fileScanList->index(row);
-            const QString entry = index.data().toString();
-            fileScanList->setData(index, entry + scanandstore(entry));
-            Displaystatus();
-            // The one point of a scan at which the window answers the user.
-            QCoreApplication::processEvents();
-            m_master->addAll(*m_adding);
-            checklistsize();
-            processremoves();
-            m_adding->clear();
-            m_removing->clear();
+        QList<trawlix::QueuedFile> files;
+        for (const QString &entry : fileScanList->stringList())
+            files.append({QFile::encodeName(getfilenametoscan(entry)), trawlix::entryMode(entry)});
+        if (!files.isEmpty())
+            paintProgressWindow(); // before the first byte is read
+
+        if (!files.isEmpty() && !m_cancelRequested) {
+            QEventLoop loop;
+            m_scanLoop = &loop;
+            const auto leaveLoop = qScopeGuard([this] { m_scanLoop = nullptr; });
+            trawlix::ReaderOptions reading;
+            reading.numbersSwitch = numbersSwitch;
+            reading.regularFilesOnly = true;
+            reading.readStep = scanReadStep;
+            reading.resultReady = [this] { postPumpScan(); };
+            m_session = std::make_unique<trawlix::ScanSession>(
+                *m_master, files, order.locale(), trawlix::capacityLimit(pref->Listmax),
+                [this](const QStringList &page) { Savenewlist(page); }, reading);
+            QTimer progress;
+            progress.setInterval(ProgressInterval);
+            connect(&progress, &QTimer::timeout, this, [this] { pumpScan(); });
+            progress.start();
+            postPumpScan();
+            // The files are taken and applied by pumpScan() as they are read, while the
+            // window goes on answering; it ends the scan and leaves this loop.
+            if (!m_scanEnded)
+                loop.exec();
         }
     } catch (...) {
-        // An overflow page that could not be saved: keep everything merged so far, the
-        // unsaved page included, and hand the window back before the error is shown.
-        finishScan();
+        // Keep everything merged so far and hand the window back before the error is shown.
+        if (!m_scanEnded)
+            finishScan();
         throw;
     }
+    if (!m_scanEnded)
+        finishScan();
+    if (m_scanError) {
+        // An overflow page that could not be saved: the scan stopped there, keeping
+        // everything merged so far, the unsaved page included.
+        std::rethrow_exception(std::exchange(m_scanError, nullptr));
+    }
+}
+
+void TForm1::paintProgressWindow()
+{
+    // A newly shown window is drawn only once the window system has exposed it, which
+    // takes a round of events on X11; the reading waits for that, so the caption and the
+    // gauge are there before the first byte is read.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(Form2->windowHandle() && Form2->windowHandle()->isExposed()) && waited.elapsed() < ExposeTimeout
+           && !m_cancelRequested && Form2->isVisible()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!(Form2->windowHandle() && Form2->windowHandle()->isExposed()))
+            QThread::msleep(2);
+    }
+    QCoreApplication::processEvents();
+    Form2->fixup();
+    fixup();
+}
+
+void TForm1::postPumpScan()
+{
+    // Once per turn however many files finish meanwhile; any thread.
+    if (!m_pumpPosted.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { pumpScan(); }, Qt::QueuedConnection);
+}
+
+void TForm1::pumpScan()
+{
+    m_pumpPosted.store(false);
+    // Not inside itself: a save question asked while applying a file lets events through.
+    if (m_pumping || !m_session || m_scanEnded)
+        return;
+    m_pumping = true;
+    const auto donePumping = qScopeGuard([this] { m_pumping = false; });
+    try {
+        QElapsedTimer turn;
+        turn.start();
+        for (;;) {
+            if (m_session->atEnd()) {
+                endScan();
+                return;
+            }
+            showScanProgress();
+            std::optional<trawlix::FileRead> read = m_session->takeNext(std::chrono::milliseconds(0));
+            if (!read)
+                return;
+            fileRead(*read);
+            if (turn.elapsed() >= ApplyBudget) {
+                postPumpScan(); // more may be waiting: after the events
+                return;
+            }
+        }
+    } catch (...) {
+        m_scanError = std::current_exception();
+        endScan();
+    }
+}
+
+void TForm1::showScanProgress()
+{
+    const qsizetype current = m_session->taken();
+    const trawlix::ParallelReader::Progress progress = m_session->currentProgress();
+    if (!progress.opened)
+        return;
+    showFileStarted(current, progress.size);
+    // Clamped by the gauge should the file have grown meanwhile.
+    Form2->Gauge1->setPosition(int(std::min<qint64>(progress.done >> m_gaugeShift, INT_MAX)));
+}
+
+void TForm1::showFileStarted(qsizetype index, qint64 size)
+{
+    if (m_shownFile == index)
+        return;
+    m_shownFile = index;
+    size = std::max<qint64>(size, 0);
+    m_gaugeShift = gaugeShift(size);
+    updateform(true, int(size >> m_gaugeShift), 0, QStringLiteral("Scanning File....Please Wait"));
+    const QString entry = fileScanList->index(int(index)).data().toString();
+    StatusBar2->setText(QStringLiteral("Scanning File : ") + getfilenametoscan(entry));
+}
+
+void TForm1::fileRead(trawlix::FileRead &read)
+{
+    // However quickly the file went by, its "Scanning File" step and a full gauge show.
+    if (read.opened) {
+        showFileStarted(read.index, read.size);
+        Form2->Gauge1->setPosition(int(std::min<qint64>(read.bytesRead >> m_gaugeShift, INT_MAX)));
+    }
+    const QModelIndex index = fileScanList->index(int(read.index));
+    fileScanList->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
+    Displaystatus();
+    m_session->apply(read);
+}
+
+void TForm1::cancelScan()
+{
+    if (!busy || m_scanEnded)
+        return;
+    m_cancelRequested = true;
+    if (m_session)
+        m_session->cancel(); // wakes pumpScan, which ends the scan
+}
+
+void TForm1::endScan()
+{
+    if (m_scanEnded)
+        return;
+    m_scanEnded = true;
     finishScan();
+    if (m_scanLoop)
+        m_scanLoop->quit();
 }
 
 void TForm1::dropScannedEntries()
 {
     for (int row = fileScanList->rowCount() - 1; row >= 0; --row) {
-        const QString entry = fileScanList->index(row).data().toString();
-        if (entry.contains(ScanCompleted) || entry.contains(AccessDenied))
+        if (trawlix::isScannedEntry(fileScanList->index(row).data().toString()))
             fileScanList->removeRows(row, 1);
     }
 }
 
 void TForm1::finishScan()
 {
+    m_scanEnded = true;
+    // The readers stop within a block when cancelled, and have ended otherwise.
+    m_session.reset();
+    m_cancelShortcut->setEnabled(false);
     updateform(false, 0, 0, RebuildingCaption);
     addressList->setEntries(m_master->entries()); // one reset: no entry stays selected
     busy = false;
     Displaystatus();
     m_master->clear();
     Form2->hide();
+    Form2->setCancelShown(false);
     fixup();
     endpro();
 }
 
-QString TForm1::scanandstore(const QString &entry)
-{
-    m_recogniser->getnumbers(numbersSwitch);
-    WorkingList &batch = getfiletype(entry) ? *m_removing : *m_adding;
-    const QString path = getfilenametoscan(entry);
-
-    int shift = 0;
-    trawlix::ReadObserver observer;
-    observer.started = [&](qint64 size) {
-        shift = gaugeShift(size);
-        updateform(true, int(size >> shift), 0, QStringLiteral("Scanning File....Please Wait"));
-        StatusBar2->setText(QStringLiteral("Scanning File : ") + path);
-    };
-    observer.advanced = [&](qint64 bytesDone) {
-        // Clamped by the gauge should the file have grown meanwhile.
-        Form2->Gauge1->setPosition(int(std::min<qint64>(bytesDone >> shift, INT_MAX)));
-    };
-    const trawlix::ReadOutcome outcome = trawlix::readQueuedFile(
-        path, trawlix::OpenAccess::ReadWrite, *m_recogniser, batch, observer);
-    return outcome == trawlix::ReadOutcome::Completed ? ScanCompleted : AccessDenied;
-}
-
 bool TForm1::getfiletype(const QString &entry) const
 {
-    return entry.right(MarkerLength) == RemovingMarker;
+    return trawlix::entryMode(entry) == trawlix::FileMode::Removing;
 }
 
 QString TForm1::getfilenametoscan(const QString &entry) const
 {
-    return entry.left(entry.size() - MarkerLength);
-}
-
-void TForm1::processremoves()
-{
-    m_master->removeExact(*m_removing);
-}
-
-void TForm1::checklistsize()
-{
-    trawlix::checklistsize(*m_master, trawlix::capacityLimit(pref->Listmax),
-                           [this](const QStringList &page) { Savenewlist(page); });
+    return trawlix::entryPath(entry);
 }
 
 void TForm1::Savenewlist(const QStringList &page)
@@ -228,7 +353,7 @@ void TForm1::Savenewlist(const QStringList &page)
     // The counter counts files written: a page that fails to save is not counted.
     const qint32 number = filesSaved + 1;
     if (autosaveSwitch) {
-        const QString name = QStringLiteral("File%1.txt").arg(number);
+        const QString name = trawlix::overflowFileName(number);
         updateform(false, 0, 0, QStringLiteral("Saving Excess Entrees to ") + name);
         trawlix::writeTextFile(pref->Saveto + QLatin1Char('/') + name, trawlix::plainLines(page));
         filesSaved = number;

@@ -3,11 +3,15 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class TGauge;
 
 // The progress window: one caption line and a gauge, shown over the main window while a
 // long operation runs. Not modal; closing it by its close box only hides it. It lives as
 // long as the main window that drives it (TForm1::startpro, updateform, ...).
+//
+// During a scan it also holds a "Cancel" button under the gauge (Escape presses it); the
+// window grows to hold it and shrinks back to 262 x 43 afterwards.
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -16,7 +20,13 @@ public:
 
     // Repaints the window and everything on it at once, without waiting for the event loop.
     void fixup();
+    // Shows or hides the Cancel button, resizing the window to fit.
+    void setCancelShown(bool shown);
 
     QLabel *const Label1;
     TGauge *const Gauge1;
+    QPushButton *const CancelButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
