@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12; skips apt when all is present.
+# Installs what building, running and testing need on Debian 12 (Xvfb for the test that needs
+# a real X server); skips apt when all is present.
 # With --bench, also what the benchmarks under bench/ compare against (ripgrep).
 set -euo pipefail
 
@@ -7,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   locales
+  # tst_xprogress runs under its own X server; the xcb platform plugin needs the cursor library
+  xvfb libxcb-cursor0
 )
 [ "${1:-}" = --bench ] && packages+=(ripgrep)
 
