@@ -4,6 +4,10 @@
 //   --corpus FILE     the window scanning FILE, against the core alone reading the same
 //                     file (readQueuedFile + recogniser into a batch, settled), as
 //                     bench_recogniser does. Listmax is set high so nothing is cut.
+//   --versus-cli FILE the window scanning FILE against trawlix-scan on the same file
+//                     (`trawlix-scan FILE > /dev/null`, a child process), with Listmax set
+//                     high; also the longest time the GUI thread went without handling
+//                     events during each window scan, by a precise 2 ms timer.
 //   --addresses FILE  the window scanning a file of distinct addresses (gen_addresses) with
 //                     Listmax 5000 and autosave on, so the list is cut into overflow files,
 //                     against `sort -f -u FILE > OUT` in the same locale.
@@ -14,7 +18,7 @@
 // steadier figure on a busy machine. Also prints the peak resident memory (VmHWM) over the
 // baseline, and per distinct address.
 //
-//   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--addresses FILE] [--runs N]
+//   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--versus-cli FILE] [--addresses FILE] [--runs N]
 #include "benchutil.h"
 
 #include "app/tform1.h"
@@ -31,8 +35,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringListModel>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -61,6 +67,66 @@ struct Times
     std::exit(1);
 }
 
+// The longest time the GUI thread went without handling events while it was watched: the
+// longest interval between two ticks of a precise 2 ms timer (ticks are delivered only
+// when events are handled), including the stretch up to stop().
+class EventGaps
+{
+public:
+    EventGaps()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_longestBeforeMark = -1;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    // From here on the gaps count as the end phase (the longest so far is kept apart).
+    void mark()
+    {
+        tick();
+        m_longestBeforeMark = m_longest;
+        m_longest = 0;
+    }
+    // Milliseconds: the longest gap before the mark (all of them if there was none).
+    double beforeMark() const { return double(m_longestBeforeMark < 0 ? m_longest : m_longestBeforeMark) / 1e6; }
+    // Milliseconds: the longest gap after the mark, up to stop().
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    qint64 m_longestBeforeMark = -1;
+};
+
+// The longest stretches without events of one window scan: while the files are read and
+// applied (up to the last file's result suffix), and while the list is refilled at the end
+// (from there until the scan's events are handled).
+struct Gaps
+{
+    std::vector<double> reading;
+    std::vector<double> refilling;
+};
+
 // The main window started on its own settings, shown offscreen.
 struct Window
 {
@@ -86,22 +152,36 @@ struct Window
         QApplication::processEvents();
     }
 
-    // One Scan of `path` on an empty list, timed into `times` when given.
-    void scan(const QString &path, Times *times = nullptr)
+    // One Scan of `path` on an empty list, timed into `times` when given; the longest
+    // stretch without events into `gaps` when given.
+    void scan(const QString &path, Times *times = nullptr, Gaps *gaps = nullptr)
     {
         form->addressList->clear();
         form->Displaystatus();
         desktop.answerOpenFiles({path});
         form->SelectFiles1->trigger();
         QApplication::processEvents();
+        EventGaps watch;
+        QMetaObject::Connection lastFile;
+        if (gaps) {
+            lastFile = QObject::connect(form->fileScanList, &QAbstractItemModel::dataChanged, [&] { watch.mark(); });
+        }
         const auto work = [&] {
+            if (gaps)
+                watch.start();
             form->scan1->trigger();
             QApplication::processEvents();
+            if (gaps) {
+                const double end = watch.stop();
+                gaps->reading.push_back(watch.beforeMark());
+                gaps->refilling.push_back(end);
+            }
         };
         if (times)
             times->measure(RUSAGE_SELF, work);
         else
             work();
+        QObject::disconnect(lastFile);
         const QStringList queue = form->fileScanList->stringList();
         if (!desktop.errors().isEmpty())
             fail(desktop.errors().join(QStringLiteral(", ")));
@@ -176,6 +256,34 @@ void corpusRun(const QString &path, int runs)
     std::printf("peak resident memory over baseline: %ld KiB%s\n", memory.overBaseline(), memory.note());
 }
 
+void versusCliRun(const QString &path, int runs)
+{
+    const double mib = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    std::printf("\n== window vs trawlix-scan: %s, %.1f MiB; %d runs, median ==\n", qPrintable(path), mib, runs);
+    const QString cli = QStringLiteral("%1 %2 > /dev/null").arg(bench::quoted(QStringLiteral(TRAWLIX_SCAN_BINARY)),
+                                                              bench::quoted(path));
+    bench::shell(QStringLiteral("cat %1 > /dev/null").arg(bench::quoted(path))); // page cache
+
+    Window window(QStringLiteral("100000000"), false);
+    bench::shell(cli); // warm-up
+    window.scan(path);
+    Times cliTimes;
+    Times windowTimes;
+    Gaps gaps;
+    for (int run = 0; run < runs; ++run) {
+        cliTimes.measure(RUSAGE_CHILDREN, [&] { bench::shell(cli); });
+        window.scan(path, &windowTimes, &gaps);
+    }
+    std::printf("distinct addresses: %d\n", window.form->displayedCount);
+    report("trawlix-scan", cliTimes, "window", windowTimes, 1.1, mib);
+    const auto worst = [](const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); };
+    std::printf("longest time the GUI thread went without handling events (target < 50 ms):\n"
+                "  while the file was read and applied: median %.1f ms, worst %.1f ms\n"
+                "  refilling the list at the end:       median %.1f ms, worst %.1f ms\n",
+                bench::median(gaps.reading), worst(gaps.reading), bench::median(gaps.refilling),
+                worst(gaps.refilling));
+}
+
 void addressesRun(const QString &path, int runs)
 {
     std::printf("\n== addresses: %s; locale %s (LC_ALL=%s); %d runs, median ==\n", qPrintable(path),
@@ -215,6 +323,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
     QString corpus;
+    QString versusCli;
     QString addresses;
     int runs = 3;
     bool usable = true;
@@ -224,22 +333,27 @@ int main(int argc, char **argv)
             runs = std::max(1, atoi(argv[++i]));
         else if (arg == "--corpus" && i + 1 < argc)
             corpus = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--versus-cli" && i + 1 < argc)
+            versusCli = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--addresses" && i + 1 < argc)
             addresses = QString::fromLocal8Bit(argv[++i]);
         else
             usable = false;
     }
-    usable = usable && !(corpus.isEmpty() && addresses.isEmpty())
+    usable = usable && !(corpus.isEmpty() && addresses.isEmpty() && versusCli.isEmpty())
              && (corpus.isEmpty() || QFileInfo(corpus).isFile())
+             && (versusCli.isEmpty() || QFileInfo(versusCli).isFile())
              && (addresses.isEmpty() || QFileInfo(addresses).isFile());
     if (!usable) {
-        std::fprintf(stderr, "usage: %s [--corpus FILE] [--addresses FILE] [--runs N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--corpus FILE] [--versus-cli FILE] [--addresses FILE] [--runs N]\n", argv[0]);
         return 2;
     }
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
     // The smaller footprint first, so that its peak is not hidden by the other's.
     if (!corpus.isEmpty())
         corpusRun(corpus, runs);
+    if (!versusCli.isEmpty())
+        versusCliRun(versusCli, runs);
     if (!addresses.isEmpty())
         addressesRun(addresses, runs);
     return 0;

@@ -640,6 +640,10 @@ void TestScan::cancelStopsTheScan()
     QElapsedTimer sinceCancel;
     bool progressShown = false;
     hold.onHeld = [&] {
+        // The first file may still be on its way to the list (files are read two at once):
+        // Cancel comes once its suffix shows, as the user would see it.
+        if (laterFile)
+            QTRY_VERIFY(queueEntries().constFirst().endsWith(Completed));
         progressShown = m_form->Form2->isVisible() && m_form->Form2->CancelButton->isVisible();
         sinceCancel.start();
         if (how == QLatin1String("button"))

@@ -247,8 +247,9 @@ void TForm1::pumpScan()
             if (!read)
                 return;
             fileRead(*read);
-            if (turn.elapsed() >= ApplyBudget) {
-                postPumpScan(); // more may be waiting: after the events
+            // More may be waiting, and the end of the scan refills the list: after the events.
+            if (turn.elapsed() >= ApplyBudget || m_session->atEnd()) {
+                postPumpScan();
                 return;
             }
         }
