@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite without a display.
+# Installs what is missing, builds and runs the whole test suite without a display (the one
+# test that needs a real X server, tst_xprogress, starts its own Xvfb).
 # Exits non-zero on any build or test failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
