@@ -169,6 +169,7 @@ private slots:
     void secondScanDropsMarkedEntriesFirst();
     void unreadableEntriesAreDeniedAndTheScanGoesOn();
     void commandsDuringAScanDoNothing();
+    void helpAnswersWhileAFileIsRead();
     void numbersSwitchAsTheScanStarts();
     void gaugeOfAFileBeyond32Bits();
     void cancelStopsTheScan_data();
@@ -554,6 +555,32 @@ void TestScan::commandsDuringAScanDoNothing()
     QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
     QVERIFY(!m_desktop->allAnswersUsed());
     QVERIFY(m_form->isVisible());
+    verifyUsable();
+}
+
+void TestScan::helpAnswersWhileAFileIsRead()
+{
+    // What the Parts do not refuse while busy now works during a file, not only between files.
+    start();
+    const QString path = writeFile(QStringLiteral("mail.txt"), "anna.lee@example.com " + QByteArray(64 * 1024, ' '));
+    queue({path});
+    m_desktop->clearCalls();
+    trawlix::ReadHold hold("mail.txt");
+    bool busyMeanwhile = false;
+    hold.onHeld = [&] {
+        busyMeanwhile = m_form->busy;
+        m_form->HelpTopics1->trigger();
+        hold.release();
+    };
+    m_form->scanReadStep = hold.step();
+
+    scan();
+
+    QVERIFY(busyMeanwhile);
+    QCOMPARE(m_desktop->calls().size(), 1);
+    QCOMPARE(m_desktop->calls().first().kind, DesktopCall::Kind::Help);
+    QCOMPARE(queueEntries(), QStringList{path + Plus + Completed});
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee@example.com")});
     verifyUsable();
 }
 
