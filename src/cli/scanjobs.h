@@ -23,11 +23,9 @@ struct ScanJob
 };
 
 // The queue for the operands: files and "-" as they stand, folders replaced by the files
-// in them. A folder is walked depth-first with its entries in byte order of their names,
-// so a sub-folder's files come at the sub-folder's place among its siblings. Symbolic links
-// named on the command line are followed; those met inside a folder are skipped unless
-// `followLinks`. Only regular files are taken from a folder (no pipes or devices, which
-// could block or never end); a named operand is taken whatever it is.
+// in them as walkFolder() lists them (harvest/folderwalk.h). Symbolic links named on the
+// command line are followed; those met inside a folder are skipped unless `followLinks`.
+// A named operand is taken whatever it is.
 QList<ScanJob> queueJobs(const QList<Operand> &operands, bool followLinks);
 
 } // namespace trawlix::cli

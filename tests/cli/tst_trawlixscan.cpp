@@ -16,6 +16,8 @@
 
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trawlix;
 
@@ -69,6 +71,8 @@ private slots:
     void standardInput_data();
     void standardInput();
     void folderTree();
+    void followedLinksReadEachFolderOnce();
+    void unlistableFolderIsReported();
     void numbersSwitch();
     void unreadableFileIsReportedAndTheRestHarvested();
     void usageErrors_data();
@@ -87,6 +91,10 @@ private slots:
 
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {});
+    // As an ordinary user, for what permissions forbid: root may read and write anything.
+    Run runAsUser(const QStringList &arguments);
+    Run start(QProcess &process, const QString &program, const QStringList &arguments,
+              const QByteArray &input);
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name) const;
@@ -108,8 +116,25 @@ void TestTrawlixScan::cleanup()
 Run TestTrawlixScan::run(const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;
+    return start(process, QStringLiteral(TRAWLIX_SCAN_BINARY), arguments, input);
+}
+
+Run TestTrawlixScan::runAsUser(const QStringList &arguments)
+{
+    // The test folder must be open to that user.
+    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+    QProcess process;
+    if (::geteuid() != 0)
+        return start(process, QStringLiteral(TRAWLIX_SCAN_BINARY), arguments, {});
+    return start(process, QStringLiteral("setpriv"),
+                 QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", TRAWLIX_SCAN_BINARY} + arguments, {});
+}
+
+Run TestTrawlixScan::start(QProcess &process, const QString &program, const QStringList &arguments,
+                           const QByteArray &input)
+{
     process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), arguments);
+    process.start(program, arguments);
     Run result;
     if (!process.waitForStarted()) {
         qWarning("trawlix-scan did not start: %s", qPrintable(process.errorString()));
@@ -227,6 +252,46 @@ void TestTrawlixScan::folderTree()
     QCOMPARE(result.err, QByteArray("trawlix-scan: tree/sub/loop: symbolic link loop, not followed again\n"));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, lines({"deep.down@example.com", "only.linked@example.com", "top.level@example.com"}));
+}
+
+void TestTrawlixScan::followedLinksReadEachFolderOnce()
+{
+    // Regression: folders that each link twice to the next were read once per way in, so
+    // 20 of them took hours. The ctest timeout bounds this test; the last folder links back
+    // to the first, a loop that is still named.
+    constexpr int kLevels = 20;
+    QStringList addresses;
+    QString deepest = QStringLiteral("d1");
+    for (int n = 1; n <= kLevels; ++n) {
+        const QString folder = QStringLiteral("d%1").arg(n);
+        const QString address = QStringLiteral("level.%1@example.com").arg(QString::fromLatin1(letters(n)));
+        write(folder + "/file.txt", address.toUtf8());
+        addresses.append(address);
+        if (n < kLevels) {
+            QVERIFY(QFile::link(QStringLiteral("../d%1").arg(n + 1), path(folder + "/a")));
+            QVERIFY(QFile::link(QStringLiteral("../d%1").arg(n + 1), path(folder + "/b")));
+            deepest += "/a";
+        }
+    }
+    QVERIFY(QFile::link("../d1", path(QStringLiteral("d%1/up").arg(kLevels))));
+    addresses.sort();
+
+    const Run result = run({"--follow", "d1"});
+    QCOMPARE(result.err, QStringLiteral("trawlix-scan: %1/up: symbolic link loop, not followed again\n").arg(deepest).toUtf8());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, lines(addresses));
+}
+
+void TestTrawlixScan::unlistableFolderIsReported()
+{
+    write("tree/a.txt", "first.file@example.com");
+    write("tree/locked/inside.txt", "never.read@example.com");
+    write("tree/z.txt", "last.file@example.com");
+    QCOMPARE(::chmod(QFile::encodeName(path("tree/locked")).constData(), 0700), 0);
+    const Run result = runAsUser({"tree"});
+    QCOMPARE(result.err, QByteArray("tree/locked - Access Denied\n"));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, lines({"first.file@example.com", "last.file@example.com"}));
 }
 
 void TestTrawlixScan::numbersSwitch()
