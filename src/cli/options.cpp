@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "common/displayname.h"
 #include "common/strtoint.h"
 #include "common/version.h"
 #include "export/codes.h"
@@ -27,7 +28,7 @@ bool isQuoteCode(const QString &code)
 class Parser
 {
 public:
-    explicit Parser(const QStringList &arguments)
+    explicit Parser(const QList<QByteArray> &arguments)
         : m_arguments(arguments)
     {
     }
@@ -35,17 +36,17 @@ public:
     ParsedCommandLine parse();
 
 private:
-    bool takeValue(const QString &name, const std::optional<QString> &attached, QString *value);
+    bool takeValue(const QByteArray &name, const std::optional<QByteArray> &attached, QByteArray *value);
     ParsedCommandLine usageError(const QString &reason) const;
     ParsedCommandLine validated(ScanOptions options) const;
 
-    const QStringList &m_arguments;
+    const QList<QByteArray> &m_arguments;
     qsizetype m_next = 0;
     QString m_error;
     bool m_delimiterGiven = false;
     bool m_quoteGiven = false;
     bool m_overflowDirGiven = false;
-    QString m_maxText;
+    QByteArray m_maxText;
     bool m_maxGiven = false;
     bool m_webAndDelimited = false;
 };
@@ -58,14 +59,14 @@ ParsedCommandLine Parser::usageError(const QString &reason) const
     return result;
 }
 
-bool Parser::takeValue(const QString &name, const std::optional<QString> &attached, QString *value)
+bool Parser::takeValue(const QByteArray &name, const std::optional<QByteArray> &attached, QByteArray *value)
 {
     if (attached) {
         *value = *attached;
     } else if (m_next < m_arguments.size()) {
         *value = m_arguments.at(m_next++);
     } else {
-        m_error = QStringLiteral("option '%1' needs an argument").arg(name);
+        m_error = QStringLiteral("option '%1' needs an argument").arg(displayName(name));
         return false;
     }
     return true;
@@ -76,24 +77,24 @@ ParsedCommandLine Parser::parse()
     ScanOptions options;
     bool optionsEnded = false;
     while (m_next < m_arguments.size()) {
-        const QString argument = m_arguments.at(m_next++);
-        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
+        const QByteArray argument = m_arguments.at(m_next++);
+        if (optionsEnded || argument == "-" || !argument.startsWith('-')) {
             Operand operand;
             operand.path = argument;
-            operand.standardInput = !optionsEnded && argument == u"-";
+            operand.standardInput = !optionsEnded && argument == "-";
             options.operands.append(operand);
             continue;
         }
-        if (argument == u"--") {
+        if (argument == "--") {
             optionsEnded = true;
             continue;
         }
 
         // Split "--name=value" and "-xvalue" into the option's name and its attached value.
-        QString name = argument;
-        std::optional<QString> attached;
-        if (argument.startsWith(u"--")) {
-            const qsizetype equals = argument.indexOf(u'=');
+        QByteArray name = argument;
+        std::optional<QByteArray> attached;
+        if (argument.startsWith("--")) {
+            const qsizetype equals = argument.indexOf('=');
             if (equals >= 0) {
                 name = argument.left(equals);
                 attached = argument.mid(equals + 1);
@@ -105,70 +106,72 @@ ParsedCommandLine Parser::parse()
 
         const auto flag = [&](bool *target) {
             if (attached) {
-                m_error = QStringLiteral("option '%1' takes no argument").arg(name);
+                m_error = QStringLiteral("option '%1' takes no argument").arg(displayName(name));
                 return false;
             }
             *target = true;
             return true;
         };
 
-        QString value;
+        QByteArray value;
         bool ok = true;
-        if (name == u"--help" || name == u"-h") {
+        if (name == "--help" || name == "-h") {
             if (attached)
-                return usageError(QStringLiteral("option '%1' takes no argument").arg(name));
+                return usageError(QStringLiteral("option '%1' takes no argument").arg(displayName(name)));
             ParsedCommandLine result;
             result.action = ParsedCommandLine::Action::Help;
             return result;
-        } else if (name == u"--version") {
+        } else if (name == "--version") {
             if (attached)
-                return usageError(QStringLiteral("option '%1' takes no argument").arg(name));
+                return usageError(QStringLiteral("option '%1' takes no argument").arg(displayName(name)));
             ParsedCommandLine result;
             result.action = ParsedCommandLine::Action::Version;
             return result;
-        } else if (name == u"-r" || name == u"--remove") {
+        } else if (name == "-r" || name == "--remove") {
             ok = takeValue(name, attached, &value);
             if (ok) {
                 Operand operand;
                 operand.path = value;
                 operand.mode = FileMode::Removing;
-                operand.standardInput = value == u"-";
+                operand.standardInput = value == "-";
                 options.operands.append(operand);
             }
-        } else if (name == u"-o" || name == u"--output") {
+        } else if (name == "-o" || name == "--output") {
             ok = takeValue(name, attached, &value);
             if (ok && value.isEmpty()) {
-                m_error = QStringLiteral("option '%1' needs a file name").arg(name);
+                m_error = QStringLiteral("option '%1' needs a file name").arg(displayName(name));
                 ok = false;
             }
             options.outputFile = value;
-        } else if (name == u"--max") {
+        } else if (name == "--max") {
             ok = takeValue(name, attached, &m_maxText);
             m_maxGiven = true;
-        } else if (name == u"--overflow-dir") {
+        } else if (name == "--overflow-dir") {
             ok = takeValue(name, attached, &options.overflowDir);
             m_overflowDirGiven = true;
-        } else if (name == u"--delimiter") {
-            ok = takeValue(name, attached, &options.delimiterCode);
+        } else if (name == "--delimiter") {
+            ok = takeValue(name, attached, &value);
+            options.delimiterCode = displayName(value);
             m_delimiterGiven = true;
-        } else if (name == u"--quote") {
-            ok = takeValue(name, attached, &options.quoteCode);
+        } else if (name == "--quote") {
+            ok = takeValue(name, attached, &value);
+            options.quoteCode = displayName(value);
             m_quoteGiven = true;
-        } else if (name == u"--delimited" || name == u"--web") {
+        } else if (name == "--delimited" || name == "--web") {
             bool chosen = false;
             ok = flag(&chosen);
-            const OutputFormat format = name == u"--web" ? OutputFormat::Web : OutputFormat::Delimited;
+            const OutputFormat format = name == "--web" ? OutputFormat::Web : OutputFormat::Delimited;
             if (options.format != OutputFormat::Lines && options.format != format)
                 m_webAndDelimited = true;
             options.format = format;
-        } else if (name == u"--numbers") {
+        } else if (name == "--numbers") {
             ok = flag(&options.numbers);
-        } else if (name == u"--follow") {
+        } else if (name == "--follow") {
             ok = flag(&options.followLinks);
-        } else if (name == u"--quiet" || name == u"-q") {
+        } else if (name == "--quiet" || name == "-q") {
             ok = flag(&options.quiet);
         } else {
-            return usageError(QStringLiteral("unrecognised option '%1'").arg(argument));
+            return usageError(QStringLiteral("unrecognised option '%1'").arg(displayName(argument)));
         }
         if (!ok)
             return usageError(m_error);
@@ -178,8 +181,8 @@ ParsedCommandLine Parser::parse()
 
 ParsedCommandLine Parser::validated(ScanOptions options) const
 {
-    if (options.operands.isEmpty())
-        return usageError(QStringLiteral("no files given (use - to read standard input)"));
+    // What is wrong with an option comes first: a value missing from an option takes the
+    // next argument, so "--max list.txt" would otherwise end as "no files given".
     if (m_webAndDelimited)
         return usageError(QStringLiteral("--delimited and --web cannot be used together"));
     if ((m_delimiterGiven || m_quoteGiven) && options.format != OutputFormat::Delimited)
@@ -192,14 +195,17 @@ ParsedCommandLine Parser::validated(ScanOptions options) const
                               .arg(options.quoteCode));
     if (m_maxGiven) {
         int max = 0;
-        if (!tryStrToInt(m_maxText, &max) || max < 1)
-            return usageError(QStringLiteral("--max needs a positive whole number, not '%1'").arg(m_maxText));
+        if (!tryStrToInt(QString::fromLatin1(m_maxText), &max) || max < 1)
+            return usageError(QStringLiteral("--max needs a positive whole number, not '%1'")
+                                  .arg(displayName(m_maxText)));
         options.listmax = max;
     } else if (m_overflowDirGiven) {
         return usageError(QStringLiteral("--overflow-dir needs --max"));
     }
     if (options.overflowDir.isEmpty())
         return usageError(QStringLiteral("option '--overflow-dir' needs a folder name"));
+    if (options.operands.isEmpty())
+        return usageError(QStringLiteral("no files given (use - to read standard input)"));
 
     ParsedCommandLine result;
     result.options = std::move(options);
@@ -208,7 +214,7 @@ ParsedCommandLine Parser::validated(ScanOptions options) const
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(const QStringList &arguments)
+ParsedCommandLine parseCommandLine(const QList<QByteArray> &arguments)
 {
     return Parser(arguments).parse();
 }
@@ -245,7 +251,11 @@ QString helpText()
         "                        Without --max the list has no limit.\n"
         "\n"
         "Output (standard output unless -o is given):\n"
-        "  -o, --output FILE     write the list to FILE; it is replaced only once complete\n"
+        "  -o, --output FILE     write the list to FILE; a file is replaced only once the list\n"
+        "                        is complete and on disk, or, where no file can be made beside\n"
+        "                        it (a folder you may not write), rewritten in place once the\n"
+        "                        list is complete; a failure then can leave it cut short.\n"
+        "                        A pipe, a device or a terminal is written into as it is.\n"
         "                        By default one address per line, each ending in LF.\n"
         "      --delimited       write the desktop program's delimited text file: per line\n"
         "                        quote, address, quote, delimiter, CR LF\n"
@@ -259,7 +269,8 @@ QString helpText()
         "      --version         show the version and exit\n"
         "\n"
         "A file that cannot be read is named on standard error as \"PATH - Access Denied\";\n"
-        "the other files are still read.\n"
+        "the other files are still read. In messages, bytes of a name that are not UTF-8,\n"
+        "and control characters, are shown as \\xHH.\n"
         "\n"
         "Exit status: 0 when every file was read, 1 when some could not be, 2 for a usage\n"
         "error, 3 when the list or an overflow file could not be written. A closed pipe on\n"

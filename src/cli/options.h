@@ -2,19 +2,22 @@
 
 #include "harvest/recogniser.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 namespace trawlix::cli {
 
+// Paths are kept as the bytes the system gave (a name need not be valid UTF-8, and only
+// these bytes open it again); messages show them through displayName().
+
 // One command-line operand: a file, a folder, or "-" for standard input, in the mode of
 // the option that introduced it (-r/--remove queues a removing one).
 struct Operand
 {
-    QString path;
+    QByteArray path;
     FileMode mode = FileMode::Adding;
     bool standardInput = false;
 };
@@ -26,8 +29,8 @@ struct ScanOptions
     QList<Operand> operands;     // in command-line order: the queue
     bool numbers = false;        // the numbers switch: digits are address characters
     std::optional<int> listmax;  // --max: the capacity; none means unbounded
-    QString overflowDir = QStringLiteral(".");
-    QString outputFile;          // -o; empty means standard output
+    QByteArray overflowDir = ".";
+    QByteArray outputFile;       // -o; empty means standard output
     OutputFormat format = OutputFormat::Lines;
     QString delimiterCode = QStringLiteral("0");
     QString quoteCode = QStringLiteral("0");
@@ -45,8 +48,8 @@ struct ParsedCommandLine
     QString error;
 };
 
-// `arguments` without the program name.
-ParsedCommandLine parseCommandLine(const QStringList &arguments);
+// `arguments` without the program name, as main() got them.
+ParsedCommandLine parseCommandLine(const QList<QByteArray> &arguments);
 
 QString helpText();
 QString versionText();

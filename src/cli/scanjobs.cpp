@@ -3,7 +3,6 @@
 #include "harvest/folderwalk.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -34,11 +33,10 @@ QList<ScanJob> queueJobs(const QList<Operand> &operands, bool followLinks)
             jobs.append(ScanJob{operand.path, operand.mode, ScanJob::Kind::StandardInput});
             continue;
         }
-        const QByteArray path = QFile::encodeName(operand.path);
         struct stat status;
-        if (::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            for (const WalkEntry &entry : walkFolder(path, followLinks))
-                jobs.append(ScanJob{QFile::decodeName(entry.path), operand.mode, jobKind(entry.kind)});
+        if (::stat(operand.path.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            for (const WalkEntry &entry : walkFolder(operand.path, followLinks))
+                jobs.append(ScanJob{entry.path, operand.mode, jobKind(entry.kind)});
         } else {
             jobs.append(ScanJob{operand.path, operand.mode, ScanJob::Kind::File});
         }

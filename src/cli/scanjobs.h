@@ -3,8 +3,8 @@
 #include "cli/options.h"
 #include "harvest/recogniser.h"
 
+#include <QByteArray>
 #include <QList>
-#include <QString>
 
 namespace trawlix::cli {
 
@@ -17,7 +17,7 @@ struct ScanJob
         Unreadable,    // a folder that could not be listed: "Access Denied", nothing read
         LinkLoop,      // a followed link back to a folder being read: reported, not read
     };
-    QString path;
+    QByteArray path; // as the system gave it
     FileMode mode = FileMode::Adding;
     Kind kind = Kind::File;
 };

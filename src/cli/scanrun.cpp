@@ -3,19 +3,17 @@
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/scanjobs.h"
+#include "common/displayname.h"
+#include "common/filesave.h"
 #include "common/trawlixerror.h"
 #include "export/formats.h"
-#include "common/textfilewriter.h"
 #include "harvest/capacity.h"
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 namespace trawlix::cli {
 
@@ -30,7 +28,7 @@ int usageError(const Console &console, const QString &reason)
     return kExitUsage;
 }
 
-// The session's queue: the jobs' paths as native bytes.
+// The session's queue.
 QList<QueuedFile> queuedFiles(const QList<ScanJob> &jobs)
 {
     QList<QueuedFile> files;
@@ -50,9 +48,15 @@ QList<QueuedFile> queuedFiles(const QList<ScanJob> &jobs)
             kind = ReadJob::Kind::Skipped;
             break;
         }
-        files.append(QueuedFile{QFile::encodeName(job.path), job.mode, kind});
+        files.append(QueuedFile{job.path, job.mode, kind});
     }
     return files;
+}
+
+// The n-th overflow file in `folder`: File1.txt, File2.txt, ...
+QByteArray overflowFilePath(const QByteArray &folder, int n)
+{
+    return (folder.endsWith('/') ? folder : folder + '/') + overflowFileName(n).toLatin1();
 }
 
 // Waits for the next file's result, keeping the progress line moving meanwhile.
@@ -66,15 +70,19 @@ FileRead nextResult(ScanSession &session, ProgressLine &progress, qsizetype file
     }
 }
 
+// "cannot write list.txt: No space left on device"
+QString cannotWrite(const QString &name, int error)
+{
+    return QStringLiteral("cannot write %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Writes the finished list where it was asked for; gives the exit status, `status` if all
 // went well. A reader at the end of a pipe who stopped listening is no error of ours.
 int writeList(const ScanOptions &options, const QByteArray &bytes, const Console &console, int status)
 {
     if (!options.outputFile.isEmpty()) {
-        try {
-            writeTextFile(options.outputFile, bytes);
-        } catch (const TrawlixError &error) {
-            console.errorLine(kProgram + error.text());
+        if (const int error = saveFile(options.outputFile, bytes)) {
+            console.errorLine(kProgram + cannotWrite(displayName(options.outputFile), error));
             return kExitWriteFailed;
         }
         return status;
@@ -87,7 +95,7 @@ int writeList(const ScanOptions &options, const QByteArray &bytes, const Console
     case WriteResult::Failed:
         break;
     }
-    console.errorLine(kProgram + QStringLiteral("write error: ") + QString::fromLocal8Bit(std::strerror(error)));
+    console.errorLine(kProgram + cannotWrite(QStringLiteral("standard output"), error));
     return kExitWriteFailed;
 }
 
@@ -98,8 +106,11 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     Console console = givenConsole;
     console.progress = console.progress && !options.quiet;
 
-    if (options.listmax && !QFileInfo(options.overflowDir).isDir())
-        return usageError(console, QStringLiteral("'%1' is not a folder (--overflow-dir)").arg(options.overflowDir));
+    struct stat overflowFolder;
+    if (options.listmax
+        && (::stat(options.overflowDir.constData(), &overflowFolder) != 0 || !S_ISDIR(overflowFolder.st_mode)))
+        return usageError(console, QStringLiteral("'%1' is not a folder (--overflow-dir)")
+                                       .arg(displayName(options.overflowDir)));
 
     const QList<ScanJob> jobs = queueJobs(options.operands, options.followLinks);
     const QLocale locale; // the user's, as the desktop program's list
@@ -109,7 +120,9 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     const int limit = options.listmax.value_or(std::numeric_limits<int>::max());
     int filesSaved = 0;
     const SavePage saveOverflowPage = [&](const QStringList &page) {
-        writeTextFile(QDir(options.overflowDir).filePath(overflowFileName(filesSaved + 1)), plainLines(page));
+        const QByteArray name = overflowFilePath(options.overflowDir, filesSaved + 1);
+        if (const int error = saveFile(name, plainLines(page)))
+            throw TrawlixError(cannotWrite(displayName(name), error));
         ++filesSaved;
     };
 
@@ -125,10 +138,11 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
             FileRead read = nextResult(session, progress, i, console);
             if (job.kind == ScanJob::Kind::LinkLoop) {
                 progress.clear();
-                console.errorLine(kProgram + job.path + QStringLiteral(": symbolic link loop, not followed again"));
+                console.errorLine(kProgram + displayName(job.path)
+                                  + QStringLiteral(": symbolic link loop, not followed again"));
             } else if (read.outcome != ReadOutcome::Completed) {
                 progress.clear();
-                console.errorLine(job.path + resultSuffix(read.outcome));
+                console.errorLine(displayName(job.path) + resultSuffix(read.outcome));
                 status = kExitSomeUnread;
             }
             session.apply(read);
@@ -145,7 +159,7 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     return writeList(options, listBytes(options, master.entries()), console, status);
 }
 
-int runTool(const QStringList &arguments, const Console &console)
+int runTool(const QList<QByteArray> &arguments, const Console &console)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     switch (parsed.action) {

@@ -3,7 +3,8 @@
 #include "cli/console.h"
 #include "cli/options.h"
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 namespace trawlix::cli {
 
@@ -20,6 +21,6 @@ enum ExitStatus : int {
 int runScan(const ScanOptions &options, const Console &console);
 
 // The whole tool: `arguments` without the program name.
-int runTool(const QStringList &arguments, const Console &console);
+int runTool(const QList<QByteArray> &arguments, const Console &console);
 
 } // namespace trawlix::cli

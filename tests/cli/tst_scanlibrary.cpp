@@ -23,7 +23,8 @@ QStringList relativePaths(const QList<ScanJob> &jobs, const QString &base)
 {
     QStringList paths;
     for (const ScanJob &job : jobs) {
-        QString text = job.path.startsWith(base) ? job.path.mid(base.size() + 1) : job.path;
+        const QString path = QFile::decodeName(job.path);
+        QString text = path.startsWith(base) ? path.mid(base.size() + 1) : path;
         if (job.kind == ScanJob::Kind::LinkLoop)
             text += QStringLiteral(" (loop)");
         if (job.mode == FileMode::Removing)
@@ -62,6 +63,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    QByteArray nativePath(const QString &name) const { return QFile::encodeName(path(name)); }
     void write(const QString &name, const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -95,10 +97,10 @@ void TestScanLibrary::folderWalkOrder()
                              "tree/empty/.hidden", "tree/a0.txt"})
         write(QString::fromLatin1(name), "");
     QVERIFY(::mkfifo(QFile::encodeName(path("tree/pipe")).constData(), 0600) == 0);
-    const QList<Operand> operands{{path("tree"), FileMode::Adding, false},
-                                  {path("tree/a"), FileMode::Removing, false},
-                                  {path("tree/pipe"), FileMode::Adding, false},
-                                  {QStringLiteral("-"), FileMode::Adding, true}};
+    const QList<Operand> operands{{nativePath("tree"), FileMode::Adding, false},
+                                  {nativePath("tree/a"), FileMode::Removing, false},
+                                  {nativePath("tree/pipe"), FileMode::Adding, false},
+                                  {"-", FileMode::Adding, true}};
     QCOMPARE(relativePaths(queueJobs(operands, false), m_dir->path()),
              QStringList({"tree/B.txt", "tree/a/m/1.txt", "tree/a/z.txt", "tree/a0.txt", "tree/b.txt",
                           "tree/c.txt", "tree/empty/.hidden", "tree/a/m/1.txt (removing)",
@@ -114,7 +116,7 @@ void TestScanLibrary::folderWalkLinks()
     QVERIFY(QFile::link(path("elsewhere/c.txt"), path("tree/link-file")));
     QVERIFY(QFile::link(path("nowhere"), path("tree/link-dangling")));
     QVERIFY(QFile::link(path("tree"), path("tree/sub/link-up")));
-    const QList<Operand> operands{{path("tree"), FileMode::Adding, false}};
+    const QList<Operand> operands{{nativePath("tree"), FileMode::Adding, false}};
 
     QCOMPARE(relativePaths(queueJobs(operands, false), m_dir->path()),
              QStringList({"tree/a.txt", "tree/sub/b.txt"}));
@@ -123,7 +125,7 @@ void TestScanLibrary::folderWalkLinks()
              QStringList({"tree/a.txt", "tree/link-dangling", "tree/link-file", "tree/link-folder/c.txt",
                           "tree/sub/b.txt", "tree/sub/link-up (loop)"}));
     // A link named on the command line is followed always.
-    QCOMPARE(relativePaths(queueJobs({{path("tree/link-folder"), FileMode::Adding, false}}, false), m_dir->path()),
+    QCOMPARE(relativePaths(queueJobs({{nativePath("tree/link-folder"), FileMode::Adding, false}}, false), m_dir->path()),
              QStringList({"tree/link-folder/c.txt"}));
 }
 
@@ -151,9 +153,9 @@ void TestScanLibrary::progressLineOnlyWhenAsked()
     console.out = out.handle();
     console.err = err.handle();
     console.progress = terminal;
-    QStringList arguments{path("mail.txt"), path("missing.txt")};
+    QList<QByteArray> arguments{nativePath("mail.txt"), nativePath("missing.txt")};
     if (quiet)
-        arguments.prepend(QStringLiteral("--quiet"));
+        arguments.prepend("--quiet");
 
     QCOMPARE(runTool(arguments, console), int(kExitSomeUnread));
     QCOMPARE(readAll(out.handle()), QByteArray("ann.lee@example.com\n"));

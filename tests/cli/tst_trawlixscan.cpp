@@ -6,6 +6,7 @@
 #include "harvest/queuedfile.h"
 #include "harvest/recogniser.h"
 #include "harvest/workinglist.h"
+#include "support/nativetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace trawlix;
@@ -51,6 +55,16 @@ QByteArray letters(int number)
     return text;
 }
 
+// A word for sh that gives exactly these bytes, every one in octal through printf: QProcess
+// takes its arguments as text, so a name that is not valid UTF-8 goes this way.
+QByteArray shellWord(const QByteArray &bytes)
+{
+    QByteArray escaped;
+    for (const char byte : bytes)
+        escaped += '\\' + QByteArray::number(uchar(byte), 8).rightJustified(3, '0');
+    return "\"$(printf '" + escaped + "')\"";
+}
+
 QByteArray usageError(const QString &reason)
 {
     return QStringLiteral("trawlix-scan: %1\nTry 'trawlix-scan --help'.\n").arg(reason).toUtf8();
@@ -71,6 +85,7 @@ private slots:
     void standardInput_data();
     void standardInput();
     void folderTree();
+    void namesThatAreNotUtf8();
     void followedLinksReadEachFolderOnce();
     void unlistableFolderIsReported();
     void numbersSwitch();
@@ -86,11 +101,20 @@ private slots:
     void outputFileHoldsTheSameBytes();
     void outputFileThatCannotBeCreated();
     void fullStandardOutput();
+    void outputIntoAPipe();
+    void outputIntoADeviceNode();
+    void outputOntoAFullDevice();
+    void fileSizeLimitNamesTheFileAndKeepsTheOldOne_data();
+    void fileSizeLimitNamesTheFileAndKeepsTheOldOne();
+    void outputInAFolderTheUserMayNotWrite_data();
+    void outputInAFolderTheUserMayNotWrite();
     void brokenPipeEndsQuietly();
     void manyFilesMergeInQueueOrder();
 
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {});
+    // With arguments as bytes, for names that are not valid UTF-8.
+    Run runNative(const QList<QByteArray> &arguments);
     // As an ordinary user, for what permissions forbid: root may read and write anything.
     Run runAsUser(const QStringList &arguments);
     Run start(QProcess &process, const QString &program, const QStringList &arguments,
@@ -98,6 +122,9 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name) const;
+    QByteArray nativePath(const QByteArray &name) const { return QFile::encodeName(m_dir->path()) + '/' + name; }
+    void writeNative(const QByteArray &name, const QByteArray &bytes);
+    QByteArray readNative(const QByteArray &name) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -110,6 +137,7 @@ void TestTrawlixScan::init()
 
 void TestTrawlixScan::cleanup()
 {
+    test::removeNativeTree(QFile::encodeName(m_dir->path()));
     m_dir.reset();
 }
 
@@ -117,6 +145,15 @@ Run TestTrawlixScan::run(const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;
     return start(process, QStringLiteral(TRAWLIX_SCAN_BINARY), arguments, input);
+}
+
+Run TestTrawlixScan::runNative(const QList<QByteArray> &arguments)
+{
+    QByteArray command = "exec " + shellWord(TRAWLIX_SCAN_BINARY);
+    for (const QByteArray &argument : arguments)
+        command += ' ' + shellWord(argument);
+    QProcess process;
+    return start(process, QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(command)}, {});
 }
 
 Run TestTrawlixScan::runAsUser(const QStringList &arguments)
@@ -162,6 +199,28 @@ void TestTrawlixScan::write(const QString &name, const QByteArray &bytes)
     QFile file(target);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestTrawlixScan::writeNative(const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::open(nativePath(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray TestTrawlixScan::readNative(const QByteArray &name) const
+{
+    const int fd = ::open(nativePath(name).constData(), O_RDONLY);
+    if (fd < 0)
+        return "(missing)";
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
 }
 
 QByteArray TestTrawlixScan::read(const QString &name) const
@@ -294,6 +353,23 @@ void TestTrawlixScan::unlistableFolderIsReported()
     QCOMPARE(result.out, lines({"first.file@example.com", "last.file@example.com"}));
 }
 
+void TestTrawlixScan::namesThatAreNotUtf8()
+{
+    // Regression: such names were decoded to U+FFFD, so the files were "Access Denied" and
+    // -o wrote another file. Latin-1 names, named and inside a folder; a missing one is
+    // named with its odd byte escaped.
+    writeNative("caf\xe9.txt", "named.file@example.com");
+    QCOMPARE(::mkdir(nativePath("d\xfcr").constData(), 0755), 0);
+    writeNative("d\xfcr/\xe0 lire.txt", "in.folder@example.com first.page@example.com");
+    QCOMPARE(::mkdir(nativePath("pages\xe9").constData(), 0755), 0);
+    const Run result = runNative({"--max", "2", "--overflow-dir", "pages\xe9", "caf\xe9.txt", "d\xfcr",
+                                  "gone\xe9\n.txt", "-o", "list\xe9.txt"});
+    QCOMPARE(result.err, QByteArray("gone\\xE9\\x0A.txt - Access Denied\n"));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(readNative("pages\xe9/File1.txt"), plainLines({"first.page@example.com", "in.folder@example.com"}));
+    QCOMPARE(readNative("list\xe9.txt"), lines({"named.file@example.com"}));
+}
+
 void TestTrawlixScan::numbersSwitch()
 {
     // Without the switch a digit ends a token; with it, a digit first still fails the test.
@@ -328,6 +404,11 @@ void TestTrawlixScan::usageErrors_data()
     QTest::newRow("--max zero") << QStringList{"--max", "0", "a.txt"} << "--max needs a positive whole number, not '0'";
     QTest::newRow("--max negative") << QStringList{"--max=-5", "a.txt"} << "--max needs a positive whole number, not '-5'";
     QTest::newRow("--max text") << QStringList{"--max", "lots", "a.txt"} << "--max needs a positive whole number, not 'lots'";
+    // Regression: an option that took the file as its value was reported as "no files given".
+    QTest::newRow("--max without its number") << QStringList{"--max", "a.txt"}
+                                              << "--max needs a positive whole number, not 'a.txt'";
+    QTest::newRow("--delimiter without its code") << QStringList{"--delimited", "--delimiter", "a.txt"}
+                                                  << "'a.txt' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')";
     QTest::newRow("--max beyond 32 bits") << QStringList{"--max", "99999999999", "a.txt"}
                                           << "--max needs a positive whole number, not '99999999999'";
     QTest::newRow("--overflow-dir alone") << QStringList{"--overflow-dir", ".", "a.txt"} << "--overflow-dir needs --max";
@@ -417,7 +498,7 @@ void TestTrawlixScan::unwritableOverflowFolderStopsWithoutAList()
     write("many.txt", "aa.many@example.com bb.many@example.com cc.many@example.com");
     QVERIFY(QDir(m_dir->path()).mkpath("pages/File1.txt"));
     const Run result = run({"--max", "1", "--overflow-dir", "pages", "many.txt", "-o", "out.txt"});
-    QCOMPARE(result.err, QStringLiteral("trawlix-scan: Cannot create file %1\n").arg(path("pages/File1.txt")).toUtf8());
+    QCOMPARE(result.err, QByteArray("trawlix-scan: cannot write pages/File1.txt: Is a directory\n"));
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.out, QByteArray());
     QVERIFY(!QFile::exists(path("out.txt")));
@@ -473,9 +554,7 @@ void TestTrawlixScan::outputFileThatCannotBeCreated()
 {
     write("mail.txt", "ann.lee@example.com");
     const Run result = run({"mail.txt", "-o", "no-such-folder/list.txt"});
-    QCOMPARE(result.err, QStringLiteral("trawlix-scan: Cannot create file %1\n")
-                             .arg(path("no-such-folder/list.txt"))
-                             .toUtf8());
+    QCOMPARE(result.err, QByteArray("trawlix-scan: cannot write no-such-folder/list.txt: No such file or directory\n"));
     QCOMPARE(result.exitCode, 3);
 }
 
@@ -487,8 +566,129 @@ void TestTrawlixScan::fullStandardOutput()
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
     process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"mail.txt"});
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.readAllStandardError(), QByteArray("trawlix-scan: write error: No space left on device\n"));
+    QCOMPARE(process.readAllStandardError(), QByteArray("trawlix-scan: cannot write standard output: No space left on device\n"));
     QCOMPARE(process.exitCode(), 3);
+}
+
+void TestTrawlixScan::outputIntoAPipe()
+{
+    // Regression: -o replaced a named pipe with a plain file; now its reader gets the list.
+    write("mail.txt", "ann.lee@example.com bob.hall@example.org");
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {path("pipe")});
+    QVERIFY(reader.waitForStarted());
+    const Run result = run({"mail.txt", "-o", "pipe"});
+    QVERIFY(reader.waitForFinished());
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(reader.readAllStandardOutput(), lines({"ann.lee@example.com", "bob.hall@example.org"}));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path("pipe")).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void TestTrawlixScan::outputIntoADeviceNode()
+{
+    // Regression: as root, -o /dev/null replaced the device with a plain file. A null
+    // device of our own (1,3) stands in for it; only root may make one.
+    if (::geteuid() != 0)
+        QSKIP("making a device node needs root");
+    write("mail.txt", "ann.lee@example.com");
+    const QByteArray node = QFile::encodeName(path("null"));
+    QCOMPARE(::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const Run result = run({"mail.txt", "-o", "null"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    struct stat status;
+    QCOMPARE(::stat(node.constData(), &status), 0);
+    QVERIFY(S_ISCHR(status.st_mode));
+    QCOMPARE(status.st_rdev, makedev(1, 3));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System), QStringList({"mail.txt", "null"}));
+}
+
+void TestTrawlixScan::outputOntoAFullDevice()
+{
+    write("mail.txt", "ann.lee@example.com");
+    const Run result = run({"mail.txt", "-o", "/dev/full"});
+    QCOMPARE(result.err, QByteArray("trawlix-scan: cannot write /dev/full: No space left on device\n"));
+    QCOMPARE(result.exitCode, 3);
+}
+
+void TestTrawlixScan::fileSizeLimitNamesTheFileAndKeepsTheOldOne_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("toStandardOutput");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("list") << QStringList{"many.txt", "-o", "list.txt"} << false
+                          << QByteArray("trawlix-scan: cannot write list.txt: File too large\n");
+    QTest::newRow("overflow page") << QStringList{"--max", "500", "many.txt", "-o", "list.txt"} << false
+                                   << QByteArray("trawlix-scan: cannot write ./File1.txt: File too large\n");
+    QTest::newRow("standard output into a file") << QStringList{"many.txt"} << true
+                                                 << QByteArray("trawlix-scan: cannot write standard output: File too large\n");
+}
+
+void TestTrawlixScan::fileSizeLimitNamesTheFileAndKeepsTheOldOne()
+{
+    // Regression: past the limit SIGXFSZ killed the tool without a word.
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, toStandardOutput);
+    QFETCH(QByteArray, error);
+    QByteArray many;
+    for (int i = 0; i < 1000; ++i)
+        many += "person." + letters(i) + "@example.com\n";
+    write("many.txt", many);
+    write("list.txt", "the list of an earlier run\n");
+    write("File1.txt", "a page of an earlier run\n");
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.setChildProcessModifier([] {
+        const struct rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    if (toStandardOutput)
+        process.setStandardOutputFile(path("out.txt"));
+    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), arguments);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.readAllStandardError(), error);
+    QCOMPARE(process.exitCode(), 3);
+    QCOMPARE(read("list.txt"), QByteArray("the list of an earlier run\n"));
+    QCOMPARE(read("File1.txt"), QByteArray("a page of an earlier run\n"));
+    QStringList files{"File1.txt", "list.txt", "many.txt"};
+    if (toStandardOutput)
+        files.append("out.txt");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+}
+
+void TestTrawlixScan::outputInAFolderTheUserMayNotWrite_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<int>("exitCode");
+    // No file can be made beside it, so it is written in place.
+    QTest::newRow("writable file") << true << QByteArray() << 0;
+    QTest::newRow("read-only file") << false << QByteArray("trawlix-scan: cannot write locked/list.txt: Permission denied\n") << 3;
+}
+
+void TestTrawlixScan::outputInAFolderTheUserMayNotWrite()
+{
+    QFETCH(bool, fileWritable);
+    QFETCH(QByteArray, error);
+    QFETCH(int, exitCode);
+    write("mail.txt", "ann.lee@example.com bob.hall@example.org");
+    write("locked/list.txt", "the list of an earlier run, longer than the new one\n");
+    const QByteArray file = QFile::encodeName(path("locked/list.txt"));
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(file.constData(), fileWritable ? 0644 : 0444), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);
+    const Run result = runAsUser({"mail.txt", "-o", "locked/list.txt"});
+    QCOMPARE(result.err, error);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(read("locked/list.txt"), fileWritable ? lines({"ann.lee@example.com", "bob.hall@example.org"})
+                                                   : QByteArray("the list of an earlier run, longer than the new one\n"));
+    QCOMPARE(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList({"list.txt"}));
 }
 
 void TestTrawlixScan::brokenPipeEndsQuietly()
