@@ -1,6 +1,7 @@
 #include "cli/scanrun.h"
 
 #include "cli/output.h"
+#include "cli/overflowfiles.h"
 #include "cli/progress.h"
 #include "cli/scanjobs.h"
 #include "common/displayname.h"
@@ -53,10 +54,23 @@ QList<QueuedFile> queuedFiles(const QList<ScanJob> &jobs)
     return files;
 }
 
-// The n-th overflow file in `folder`: File1.txt, File2.txt, ...
-QByteArray overflowFilePath(const QByteArray &folder, int n)
+// Before the first overflow page: no page may replace a queued file after `current`, not
+// read yet, nor the -o file, or the run would lose it; then nothing at all is written.
+void refuseOverflowClash(const ScanOptions &options, const QList<ScanJob> &jobs, qsizetype current)
 {
-    return (folder.endsWith('/') ? folder : folder + '/') + overflowFileName(n).toLatin1();
+    QList<QByteArray> unread;
+    for (qsizetype i = current + 1; i < jobs.size(); ++i) {
+        if (jobs.at(i).kind == ScanJob::Kind::File)
+            unread.append(jobs.at(i).path);
+    }
+    const std::optional<OverflowClash> clash = findOverflowClash(options.overflowDir, unread, options.outputFile);
+    if (!clash)
+        return;
+    const QString text = clash->output
+                             ? QStringLiteral("overflow file %1 would replace the output file %2; nothing written")
+                             : QStringLiteral("overflow file %1 would replace %2, which is queued and not yet "
+                                              "read; nothing written");
+    throw TrawlixError(text.arg(displayName(clash->page), displayName(clash->victim)));
 }
 
 // Waits for the next file's result, keeping the progress line moving meanwhile.
@@ -119,7 +133,10 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
 
     const int limit = options.listmax.value_or(std::numeric_limits<int>::max());
     int filesSaved = 0;
+    qsizetype current = 0; // the queue entry being merged
     const SavePage saveOverflowPage = [&](const QStringList &page) {
+        if (filesSaved == 0)
+            refuseOverflowClash(options, jobs, current);
         const QByteArray name = overflowFilePath(options.overflowDir, filesSaved + 1);
         if (const int error = saveFile(name, plainLines(page)))
             throw TrawlixError(cannotWrite(displayName(name), error));
@@ -134,6 +151,7 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
         reading.standardInput = console.in;
         ScanSession session(master, queuedFiles(jobs), locale, limit, saveOverflowPage, reading);
         for (qsizetype i = 0; i < jobs.size(); ++i) {
+            current = i;
             const ScanJob &job = jobs.at(i);
             FileRead read = nextResult(session, progress, i, console);
             if (job.kind == ScanJob::Kind::LinkLoop) {

@@ -96,6 +96,8 @@ private slots:
     void maxCutsOverflowFiles();
     void overflowFilesRestartEachRun();
     void unwritableOverflowFolderStopsWithoutAList();
+    void overflowFileWouldReplaceANeededFile_data();
+    void overflowFileWouldReplaceANeededFile();
     void exportsEqualTheDesktopWriters_data();
     void exportsEqualTheDesktopWriters();
     void outputFileHoldsTheSameBytes();
@@ -502,6 +504,53 @@ void TestTrawlixScan::unwritableOverflowFolderStopsWithoutAList()
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.out, QByteArray());
     QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+void TestTrawlixScan::overflowFileWouldReplaceANeededFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray unread = ", which is queued and not yet read; nothing written\n";
+    QTest::newRow("queued, not read yet") << QStringList{"--max", "1", "two.txt", "File2.txt"}
+                                          << "trawlix-scan: overflow file ./File2.txt would replace File2.txt" + unread;
+    QTest::newRow("queued, not there yet") << QStringList{"--max", "1", "two.txt", "File3.txt"}
+                                           << "trawlix-scan: overflow file ./File3.txt would replace File3.txt" + unread;
+    QTest::newRow("queued in the overflow folder") << QStringList{"--max", "1", "--overflow-dir", "pages", "two.txt", "pages/File1.txt"}
+                                                   << "trawlix-scan: overflow file pages/File1.txt would replace pages/File1.txt" + unread;
+    QTest::newRow("-o") << QStringList{"--max", "1", "two.txt", "-o", "File1.txt"}
+                        << QByteArray("trawlix-scan: overflow file ./File1.txt would replace the output file File1.txt; nothing written\n");
+    QTest::newRow("-o through a link") << QStringList{"--max", "1", "two.txt", "-o", "link.txt"}
+                                       << QByteArray("trawlix-scan: overflow file ./File2.txt would replace the output file link.txt; nothing written\n");
+    // Already read when the page is cut: replaced, as the files of an earlier run are.
+    QTest::newRow("queued, read before") << QStringList{"--max", "2", "File1.txt", "two.txt"} << QByteArray();
+}
+
+void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
+{
+    // Regression: pages File1.txt, File2.txt, ... replaced queued files before they were
+    // read, and the -o file, with exit status 0.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, error);
+    write("two.txt", "aa.two@example.com bb.two@example.com");
+    write("File1.txt", "cc.old@example.com\r\n");
+    write("File2.txt", "dd.old@example.com\r\n");
+    QVERIFY(QFile::link("File2.txt", path("link.txt")));
+    QVERIFY(QDir(m_dir->path()).mkdir("pages"));
+    const Run result = run(arguments);
+    QCOMPARE(result.err, error);
+    if (error.isEmpty()) {
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(read("File1.txt"), plainLines({"aa.two@example.com", "bb.two@example.com"}));
+        QCOMPARE(result.out, lines({"cc.old@example.com"}));
+        return;
+    }
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(read("File1.txt"), QByteArray("cc.old@example.com\r\n"));
+    QCOMPARE(read("File2.txt"), QByteArray("dd.old@example.com\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"File1.txt", "File2.txt", "link.txt", "two.txt"}));
+    QCOMPARE(QDir(path("pages")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestTrawlixScan::exportsEqualTheDesktopWriters_data()
