@@ -65,6 +65,19 @@ QByteArray shellWord(const QByteArray &bytes)
     return "\"$(printf '" + escaped + "')\"";
 }
 
+// The bytes a process has read so far ("rchar" in /proc/PID/io); -1 once it is gone.
+qint64 readCount(const QString &ioFile)
+{
+    QFile file(ioFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
 QByteArray usageError(const QString &reason)
 {
     return QStringLiteral("trawlix-scan: %1\nTry 'trawlix-scan --help'.\n").arg(reason).toUtf8();
@@ -112,6 +125,7 @@ private slots:
     void outputInAFolderTheUserMayNotWrite();
     void brokenPipeEndsQuietly();
     void manyFilesMergeInQueueOrder();
+    void largeFileReplacedWhileReadGivesOneVersion();
 
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {});
@@ -803,6 +817,53 @@ void TestTrawlixScan::manyFilesMergeInQueueOrder()
     for (int n = 1; n <= pages.size(); ++n)
         QCOMPARE(read(QStringLiteral("File%1.txt").arg(n)), pages.at(n - 1));
     QVERIFY(!QFile::exists(path(QStringLiteral("File%1.txt").arg(pages.size() + 1))));
+}
+
+void TestTrawlixScan::largeFileReplacedWhileReadGivesOneVersion()
+{
+    // Regression: the two parts of a large file were each opened by name, so a file replaced
+    // meanwhile gave addresses of both versions, some found in neither. Here the name flips
+    // between two versions (hard links renamed over it) until the tool has read as many
+    // bytes as the file holds; a pipe queued first, held open, keeps the other reader
+    // thread waiting meanwhile. The list must be that of one version. (tst_parallelreader
+    // replaces the file at one exact moment, in-process.)
+    const auto version = [](const QByteArray &tag) {
+        const QByteArray half(9 * 1024 * 1024, ' ');
+        return half + " first." + tag + "@example.com " + half + " second." + tag + "@example.com ";
+    };
+    write("one.txt", version("one"));
+    write("two.txt", version("two"));
+    const qint64 size = QFileInfo(path("one.txt")).size();
+    const QByteArray target = QFile::encodeName(path("big.txt"));
+    const QByteArray next = QFile::encodeName(path("next.txt"));
+    const QByteArray versions[2] = {QFile::encodeName(path("one.txt")), QFile::encodeName(path("two.txt"))};
+    const QByteArray pipe = QFile::encodeName(path("pipe"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+    for (int round = 0; round < 4; ++round) {
+        ::unlink(target.constData());
+        QCOMPARE(::link(versions[0].constData(), target.constData()), 0);
+        // Open for reading and writing, so that this does not wait for the tool.
+        const int held = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"pipe", "big.txt"});
+        QVERIFY(process.waitForStarted());
+        const QString io = QStringLiteral("/proc/%1/io").arg(process.processId());
+        for (int flip = 1; readCount(io) < size && process.state() == QProcess::Running; ++flip) {
+            QCOMPARE(::link(versions[flip % 2].constData(), next.constData()), 0);
+            QCOMPARE(::rename(next.constData(), target.constData()), 0);
+        }
+        ::close(held);
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray out = process.readAllStandardOutput();
+        QVERIFY2(out == lines({"first.one@example.com", "second.one@example.com"})
+                     || out == lines({"first.two@example.com", "second.two@example.com"}),
+                 out.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTrawlixScan)
