@@ -2,6 +2,7 @@
 
 #include "common/trawlixerror.h"
 #include "export/filesizelimit.h"
+#include "support/unprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -364,8 +365,7 @@ void TestSettingsStore::unwritableFileGivesSetDataFailure()
 
 void TestSettingsStore::readOnlyFolderGivesSetDataFailure()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders");
+    RUN_AS_UNPRIVILEGED_USER(); // root writes into read-only folders
     TNorvanePrefTrawlixPro pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
