@@ -8,6 +8,7 @@
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
+#include "support/unprivileged.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +17,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -166,6 +171,8 @@ private slots:
     void webPages();
     void typedAddresses_data();
     void typedAddresses();
+    void typedAddressReadsBackByTheDeclaredCharset_data();
+    void typedAddressReadsBackByTheDeclaredCharset();
     void existingFileIsReplaced_data();
     void existingFileIsReplaced();
     void saveDialogSetUpAndCancel_data();
@@ -462,6 +469,49 @@ void TestExport::typedAddresses()
     QCOMPARE(leftovers(), QString());
 }
 
+void TestExport::typedAddressReadsBackByTheDeclaredCharset_data()
+{
+    QTest::addColumn<QString>("typed");
+    // Regression: the page declared iso-8859-1 but was written in UTF-8 ("jÃ¶rg").
+    QTest::newRow("Latin-1 letters") << QStringLiteral("jörg@exämple.de");
+    QTest::newRow("beyond Latin-1") << QStringLiteral("用户@例子.广告");
+    QTest::newRow("beyond the BMP") << QStringLiteral("\U0001F600x@example.zz");
+    QTest::newRow("markup characters") << QStringLiteral("tom&jérry\"<b>@example.com");
+}
+
+void TestExport::typedAddressReadsBackByTheDeclaredCharset()
+{
+    QFETCH(QString, typed);
+    m_desktop->answerInput(typed);
+    m_form->AddaEntry1->trigger();
+    QCOMPARE(m_form->addressList->entries(), QStringList{typed});
+    const QString path = savePath(QStringLiteral("page.htm"));
+    m_desktop->answerSaveFile(path);
+    m_form->HTML1->trigger();
+
+    // Read as a browser reads it: by the charset that the page declares.
+    const QByteArray bytes = readFile(path);
+    static const QRegularExpression declared(QStringLiteral("charset=([A-Za-z0-9._-]+)"));
+    const QRegularExpressionMatch charset = declared.match(QString::fromLatin1(bytes));
+    QVERIFY(charset.hasMatch());
+    QStringDecoder decoder(charset.captured(1).toLatin1().constData());
+    QVERIFY(decoder.isValid());
+    const QString text = decoder(bytes);
+    QVERIFY(!decoder.hasError());
+    QTextDocument document;
+    document.setHtml(text);
+
+    QCOMPARE(document.toPlainText().trimmed(), typed);
+    QStringList links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().isAnchor())
+                links << fragment.fragment().charFormat().anchorHref();
+        }
+    }
+    QCOMPARE(links, QStringList{QStringLiteral("mailto:") + typed});
+}
+
 void TestExport::existingFileIsReplaced_data()
 {
     QTest::addColumn<QString>("command");
@@ -677,6 +727,8 @@ void TestExport::failedWriteKeepsTheOldFile()
 {
     QFETCH(QString, command);
     QFETCH(QString, failure);
+    if (failure == QLatin1String("read-only folder"))
+        RUN_AS_UNPRIVILEGED_USER(); // root writes into a read-only folder
     fill(Four, {0, 1, 2, 3});
     const QString countsBefore = m_form->StatusBar1->text();
 
@@ -693,8 +745,6 @@ void TestExport::failedWriteKeepsTheOldFile()
         QVERIFY(QDir(m_save->path()).rmdir(QStringLiteral("gone")));
         expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
     } else if (failure == QLatin1String("read-only folder")) {
-        if (::geteuid() == 0)
-            QSKIP("root writes into a read-only folder");
         QVERIFY(::chmod(QFile::encodeName(m_save->path()).constData(), 0555) == 0);
         expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
     }

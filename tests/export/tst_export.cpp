@@ -4,6 +4,7 @@
 #include "common/textfilewriter.h"
 
 #include "common/trawlixerror.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +194,17 @@ void TestExport::webPageFile_data()
     QTest::newRow("apostrophe and existing entity text")
         << QStringList{"o'neil&amp;@example.zz"}
         << QByteArray("<a href=\"mailto:o'neil&amp;amp;@example.zz\">o'neil&amp;amp;@example.zz</a><br>\r\n");
+    // Regression: the page declared iso-8859-1 but was written in UTF-8.
+    QTest::newRow("typed Latin-1 letters as ISO-8859-1 bytes")
+        << QStringList{"jörg@exämple.de"}
+        << QByteArray("<a href=\"mailto:j\xF6rg@ex\xE4mple.de\">j\xF6rg@ex\xE4mple.de</a><br>\r\n");
+    QTest::newRow("beyond Latin-1 as character references")
+        << QStringList{"用户@例子.广告"}
+        << QByteArray("<a href=\"mailto:&#29992;&#25143;@&#20363;&#23376;.&#24191;&#21578;\">"
+                      "&#29992;&#25143;@&#20363;&#23376;.&#24191;&#21578;</a><br>\r\n");
+    QTest::newRow("beyond the BMP as one reference, a lone surrogate as U+FFFD")
+        << QStringList{QStringLiteral("\U0001F600@example.zz") + QChar(0xDC00)}
+        << QByteArray("<a href=\"mailto:&#128512;@example.zz&#65533;\">&#128512;@example.zz&#65533;</a><br>\r\n");
     QTest::newRow("no entries") << QStringList() << QByteArray();
 }
 
@@ -258,9 +270,8 @@ void TestExport::readOnlyFolderOrTarget_data()
 
 void TestExport::readOnlyFolderOrTarget()
 {
+    RUN_AS_UNPRIVILEGED_USER(); // root writes into read-only folders and files
     QFETCH(bool, folderReadOnly);
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders and files");
     const QString folder = path(QStringLiteral("out"));
     const QString file = folder + QStringLiteral("/list.txt");
     QVERIFY(QDir().mkpath(folder));

@@ -24,6 +24,27 @@ constexpr QStringView linkStart = u"<a href=\"mailto:";
 constexpr QStringView linkMiddle = u"\">";
 constexpr QStringView linkEnd = u"</a><br>";
 
+// A page's text in ISO-8859-1, as its head declares; a character beyond it as a numeric
+// character reference, which the page's reader turns back into the character.
+void appendPageText(QByteArray &bytes, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c <= 0xFF) {
+            bytes += char(c);
+            continue;
+        }
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            code = QChar::ReplacementCharacter;
+        bytes += "&#";
+        bytes += QByteArray::number(uint(code));
+        bytes += ';';
+    }
+}
+
 qsizetype maxFileTextSize(qsizetype utf16Size)
 {
     return QStringEncoder(QStringEncoder::Utf8).requiredSpace(utf16Size);
@@ -75,7 +96,7 @@ public:
     {
     }
 
-    // The one place where text becomes file bytes.
+    // The one place where text becomes UTF-8 file bytes.
     void append(QStringView text)
     {
         makeRoom(maxFileTextSize(text.size()));
@@ -143,35 +164,35 @@ QByteArray delimitedText(const QStringList &entries, const QString &delimiter,
 
 QByteArray webPage(const QStringList &entries)
 {
-    qsizetype fixedSize = 0;
+    qsizetype size = 0;
     for (const QStringView line : pageHead)
-        fixedSize += line.size() + crlf.size();
+        size += line.size() + crlf.size();
     for (const QStringView line : pageTail)
-        fixedSize += line.size() + crlf.size();
+        size += line.size() + crlf.size();
     const qsizetype linkSize = linkStart.size() + linkMiddle.size() + linkEnd.size() + crlf.size();
+    size += 2 * entriesSize(entries) + entries.size() * linkSize;
 
-    const QByteArray start = fileText(linkStart);
-    const QByteArray middle = fileText(linkMiddle);
-    const QByteArray end = fileText(linkEnd.toString() + crlf.toString());
-    FileTextBuffer text(fixedSize + 2 * entriesSize(entries) + entries.size() * linkSize);
+    QByteArray bytes;
+    bytes.reserve(size); // exact unless an entry needs entities or references
     for (const QStringView line : pageHead) {
-        text.append(line);
-        text.append(crlf);
+        appendPageText(bytes, line);
+        appendPageText(bytes, crlf);
     }
     for (const QString &entry : entries) {
         // Harvested addresses never need escaping; only typed ones pay for it.
         const QString shown = needsEscaping(entry) ? escaped(entry) : entry;
-        text.append(start);
-        text.append(shown);
-        text.append(middle);
-        text.append(shown);
-        text.append(end);
+        appendPageText(bytes, linkStart);
+        appendPageText(bytes, shown);
+        appendPageText(bytes, linkMiddle);
+        appendPageText(bytes, shown);
+        appendPageText(bytes, linkEnd);
+        appendPageText(bytes, crlf);
     }
     for (const QStringView line : pageTail) {
-        text.append(line);
-        text.append(crlf);
+        appendPageText(bytes, line);
+        appendPageText(bytes, crlf);
     }
-    return text.take();
+    return bytes;
 }
 
 QByteArray plainLines(const QStringList &entries)
