@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 (Xvfb for the test that needs
-# a real X server); skips apt when all is present.
+# Installs what building, running and testing need on Debian 12; skips apt when all is present.
+# The tests run permission cases through setpriv (util-linux) and windows on an Xvfb of their
+# own, driven by xdotool and read back with xprop (x11-utils).
 # With --bench, also what the benchmarks under bench/ compare against (ripgrep).
 set -euo pipefail
 
@@ -8,8 +9,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   locales
-  # tst_xprogress runs under its own X server; the xcb platform plugin needs the cursor library
-  xvfb libxcb-cursor0
+  util-linux
+  # The tests under a real X server: the xcb platform plugin needs the cursor library
+  xvfb libxcb-cursor0 x11-utils xdotool
 )
 [ "${1:-}" = --bench ] && packages+=(ripgrep)
 

@@ -1,9 +1,11 @@
+#include "app/checkedfiledialog.h"
 #include "app/filefilter.h"
 #include "app/helpviewer.h"
 #include "app/realdesktop.h"
 #include "common/trawlixerror.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
+#include "support/unprivileged.h"
 
 #include "testpaths.h"
 
@@ -11,9 +13,19 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +48,8 @@ private slots:
 
     void barFilterBecomesNameFilters_data();
     void barFilterBecomesNameFilters();
+    void fileDialogDecides_data();
+    void fileDialogDecides();
 
     void helpFileIsLookedForInOrder();
     void helpFileHasItsTopics_data();
@@ -48,11 +62,14 @@ private slots:
 
 private:
     QString m_savedCurrent;
+    QTemporaryDir m_config; // where Qt's file dialog keeps its history in these tests
 };
 
 void TestDesktop::initTestCase()
 {
     m_savedCurrent = QDir::currentPath();
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
 
 void TestDesktop::cleanup()
@@ -82,6 +99,114 @@ void TestDesktop::barFilterBecomesNameFilters()
     QFETCH(QString, filter);
     QFETCH(QStringList, nameFilters);
     QCOMPARE(trawlix::nameFiltersFromBarFilter(filter), nameFilters);
+}
+
+namespace {
+
+// Answers every message box that opens while it lives, and keeps their texts.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_answered.contains(box))
+                return;
+            m_answered << box;
+            texts << box->text();
+            QAbstractButton *button = box->button(answer);
+            (button ? button : box->buttons().value(0))->click();
+        });
+        m_timer.start(0);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QList<QMessageBox *> m_answered;
+};
+
+} // namespace
+
+void TestDesktop::fileDialogDecides_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("question"); // a part of the one box shown, or empty for none
+    QTest::addColumn<QString>("folder");   // the folder the dialog shows afterwards
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    // Regression: the open dialogs refused files that cannot be written, also those that
+    // cannot be read ("read-only"), and a typed folder as "write-protected".
+    QTest::newRow("open, readable file that cannot be written") << false << "readonly.txt" << no << true << "" << "";
+    QTest::newRow("open, unreadable file") << false << "unreadable.txt" << no << true << "" << "";
+    QTest::newRow("open, file in a write-protected folder") << false << "locked/inside.txt" << no << true << "" << "";
+    QTest::newRow("open, typed folder") << false << "locked" << no << false << "" << "locked";
+    QTest::newRow("save, typed folder") << true << "locked" << no << false << "" << "locked";
+    QTest::newRow("save, read-only file") << true << "readonly.txt" << yes << false << "\nThis file is read-only.\n" << "";
+    QTest::newRow("save, file in a write-protected folder") << true << "locked/inside.txt" << yes << false
+                                                            << "\nThis folder is write-protected.\n" << "";
+    QTest::newRow("save, new file, created") << true << "new.txt" << yes << true
+                                             << "\nThis file does not exist.\nDo you want to create it?" << "";
+    QTest::newRow("save, new file, not created") << true << "new.txt" << no << false
+                                                 << "\nThis file does not exist.\nDo you want to create it?" << "";
+    QTest::newRow("save, existing file replaced") << true << "plain.txt" << yes << true << "already exists" << "";
+}
+
+void TestDesktop::fileDialogDecides()
+{
+    RUN_AS_UNPRIVILEGED_USER(); // root may write what is read-only to everyone else
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, accepted);
+    QFETCH(QString, question);
+    QFETCH(QString, folder);
+
+    QTemporaryDir dir;
+    auto make = [&dir](const char *name, mode_t mode) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), mode) == 0);
+    };
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    make("plain.txt", 0644);
+    make("readonly.txt", 0444);
+    make("unreadable.txt", 0000);
+    make("locked/inside.txt", 0644);
+    const QByteArray locked = QFile::encodeName(dir.filePath(QStringLiteral("locked")));
+    QVERIFY(::chmod(locked.constData(), 0555) == 0);
+    const auto unlock = qScopeGuard([&locked] { ::chmod(locked.constData(), 0755); });
+
+    trawlix::FileDialogSetup setup;
+    setup.title = QStringLiteral("Title");
+    setup.initialDir = dir.path();
+    setup.filter = QStringLiteral("text (*.txt)|*.txt");
+    setup.defaultExt = QStringLiteral(".txt");
+    setup.multiSelect = !save;
+    trawlix::CheckedFileDialog dialog(nullptr, setup, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.show();
+    QSignalSpy taken(&dialog, &QDialog::accepted);
+    const QString path = dir.filePath(typed);
+    dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+    {
+        BoxAnswerer answerer{QMessageBox::StandardButton(answer)};
+        dialog.accept(); // what Return or the dialog's Open / Save button does
+        QCOMPARE(answerer.texts.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty())
+            QVERIFY2(answerer.texts.first().contains(question), qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(taken.count(), accepted ? 1 : 0);
+    if (accepted)
+        QCOMPARE(dialog.selectedFiles(), QStringList{path});
+    if (!folder.isEmpty())
+        QCOMPARE(dialog.directory().absolutePath(), dir.filePath(folder));
+    dialog.close();
 }
 
 void TestDesktop::helpFileIsLookedForInOrder()
@@ -149,32 +274,52 @@ void TestDesktop::helpFileLiesNextToTheProgram()
     QCOMPARE(built.readAll(), source.readAll());
 }
 
+namespace {
+
+QList<HelpViewer *> helpWindows()
+{
+    QList<HelpViewer *> viewers;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *viewer = qobject_cast<HelpViewer *>(widget))
+            viewers << viewer;
+    }
+    return viewers;
+}
+
+} // namespace
+
 void TestDesktop::helpWindowOpensOnTheTopicAndIsReused()
 {
     QTemporaryDir start;
     QVERIFY(QFile::copy(sourceHelpFile(), start.filePath(QStringLiteral("Trawlix.hlp"))));
     QVERIFY(QDir::setCurrent(start.path()));
-    QWidget owner;
+    auto owner = std::make_unique<QWidget>();
     trawlix::RealDesktop desktop;
 
-    desktop.showHelp(&owner, QStringLiteral("Trawlix.hlp"), 1);
-    QList<HelpViewer *> viewers = owner.findChildren<HelpViewer *>();
+    desktop.showHelp(owner.get(), QStringLiteral("Trawlix.hlp"), 1);
+    QList<HelpViewer *> viewers = helpWindows();
     QCOMPARE(viewers.size(), 1);
     HelpViewer *viewer = viewers.first();
     QVERIFY(viewer->isVisible());
-    QVERIFY(viewer->isWindow());
+    // A window of its own: no dialog modal to the asking window blocks it.
+    QCOMPARE(viewer->parentWidget(), nullptr);
     QCOMPARE(viewer->browser()->source().fragment(), QStringLiteral("topic1"));
     QCOMPARE(viewer->browser()->source().toLocalFile(), start.filePath(QStringLiteral("Trawlix.hlp")));
     // Read as HTML, whatever the file's name says.
     QVERIFY(viewer->browser()->toPlainText().contains(QStringLiteral("Set Maximum List Length")));
     QVERIFY(!viewer->browser()->toPlainText().contains(QStringLiteral("<h2>")));
 
-    desktop.showHelp(&owner, QStringLiteral("Trawlix.hlp"), trawlix::HelpContents);
-    QCOMPARE(owner.findChildren<HelpViewer *>().size(), 1);
+    desktop.showHelp(owner.get(), QStringLiteral("Trawlix.hlp"), trawlix::HelpContents);
+    QCOMPARE(helpWindows(), viewers);
     QCOMPARE(viewer->browser()->source().fragment(), QStringLiteral("contents"));
 
+    // Regression: opened from the preferences dialog, it vanished with the dialog.
+    owner.reset();
+    QCOMPARE(helpWindows(), viewers);
+    QVERIFY(viewer->isVisible());
+
     viewer->close(); // deletes itself
-    QTRY_VERIFY(owner.findChildren<HelpViewer *>().isEmpty());
+    QTRY_VERIFY(helpWindows().isEmpty());
 }
 
 void TestDesktop::clipboardTakesTheText()

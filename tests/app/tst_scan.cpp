@@ -9,6 +9,7 @@
 #include "support/mainwindowfixture.h"
 #include "support/readhold.h"
 #include "support/scripteddesktop.h"
+#include "support/unprivileged.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,6 +169,7 @@ private slots:
     void secondScanDropsMarkedEntriesFirst_data();
     void secondScanDropsMarkedEntriesFirst();
     void unreadableEntriesAreDeniedAndTheScanGoesOn();
+    void fileThatCannotBeWrittenIsScanned();
     void commandsDuringAScanDoNothing();
     void helpAnswersWhileAFileIsRead();
     void numbersSwitchAsTheScanStarts();
@@ -502,6 +504,25 @@ void TestScan::unreadableEntriesAreDeniedAndTheScanGoesOn()
                                           empty + Plus + Completed}));
     QCOMPARE(listEntries(), QStringList{QStringLiteral("bob.ross@example.org")});
     QVERIFY(m_desktop->errors().isEmpty());
+    verifyUsable();
+}
+
+void TestScan::fileThatCannotBeWrittenIsScanned()
+{
+    RUN_AS_UNPRIVILEGED_USER(); // root may open any file for writing
+    start();
+    // Regression: queued files were opened for writing, so a file the user may only read
+    // (most files on Linux that are not the user's own) ended as denied.
+    const QString readOnly = writeFile(QStringLiteral("readonly.txt"), "anna.lee@example.com");
+    const QString unreadable = writeFile(QStringLiteral("unreadable.txt"), "bob.ross@example.org");
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(unreadable, {}));
+    queue({readOnly, unreadable});
+
+    scan();
+
+    QCOMPARE(queueEntries(), (QStringList{readOnly + Plus + Completed, unreadable + Plus + Denied}));
+    QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee@example.com")});
     verifyUsable();
 }
 

@@ -7,8 +7,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The application title. Not set as the display name as well: Qt would append that to
+    // every window's title ("Confirm — Email Address Trawlix").
     QApplication::setApplicationName(QStringLiteral("Email Address Trawlix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
     QApplication::setWindowIcon(trawlix::applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("trawlix"));
 

@@ -1,6 +1,6 @@
 #include "app/realdesktop.h"
 
-#include "app/filefilter.h"
+#include "app/checkedfiledialog.h"
 #include "app/helpviewer.h"
 
 #include "common/trawlixerror.h"
@@ -19,48 +19,6 @@ namespace trawlix {
 
 namespace {
 
-// Qt's own file dialog (the same on every desktop, patterns matched regardless of case)
-// that refuses read-only files and files in write-protected folders.
-class WritableFileDialog : public QFileDialog
-{
-public:
-    WritableFileDialog(QWidget *owner, const FileDialogSetup &setup)
-        : QFileDialog(owner, setup.title, setup.initialDir)
-    {
-        setOption(QFileDialog::DontUseNativeDialog);
-        const QStringList filters = nameFiltersFromBarFilter(setup.filter);
-        if (!filters.isEmpty()) {
-            setNameFilters(filters);
-            selectNameFilter(filters.value(setup.filterIndex - 1, filters.first()));
-        }
-        QString suffix = setup.defaultExt;
-        if (suffix.startsWith(QLatin1Char('.')))
-            suffix.remove(0, 1);
-        setDefaultSuffix(suffix);
-        if (!setup.fileName.isEmpty())
-            selectFile(setup.fileName);
-    }
-
-    void accept() override
-    {
-        for (const QString &path : selectedFiles()) {
-            const QFileInfo file(path);
-            const QFileInfo folder(file.absolutePath());
-            QString refusal;
-            if (file.exists() && !file.isWritable())
-                refusal = QStringLiteral("%1\nThis file is read-only.\nChoose another file.");
-            else if (!folder.isWritable())
-                refusal = QStringLiteral("%1\nThis folder is write-protected.\nChoose another folder.");
-            if (!refusal.isEmpty()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     refusal.arg(QDir::toNativeSeparators(path)));
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-};
-
 QString applicationTitle()
 {
     return QGuiApplication::applicationDisplayName();
@@ -68,11 +26,14 @@ QString applicationTitle()
 
 } // namespace
 
+RealDesktop::~RealDesktop()
+{
+    delete m_help;
+}
+
 QStringList RealDesktop::openFiles(QWidget *owner, const FileDialogSetup &setup)
 {
-    WritableFileDialog dialog(owner, setup);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(setup.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    CheckedFileDialog dialog(owner, setup, QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -80,9 +41,7 @@ QStringList RealDesktop::openFiles(QWidget *owner, const FileDialogSetup &setup)
 
 QString RealDesktop::saveFile(QWidget *owner, const FileDialogSetup &setup)
 {
-    WritableFileDialog dialog(owner, setup);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    CheckedFileDialog dialog(owner, setup, QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
@@ -150,7 +109,9 @@ void RealDesktop::showHelp(QWidget *owner, const QString &helpFile, int topic)
         return;
     }
     if (!m_help) {
-        m_help = new HelpViewer(owner);
+        // A window of its own, not of the window that asked: it outlives the preferences
+        // dialog, and no dialog that is modal to the main window blocks it.
+        m_help = new HelpViewer;
         m_help->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_help->showTopic(path, topic);

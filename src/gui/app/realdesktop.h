@@ -13,6 +13,11 @@ namespace trawlix {
 class RealDesktop : public Desktop
 {
 public:
+    RealDesktop() = default;
+    RealDesktop(const RealDesktop &) = delete;
+    RealDesktop &operator=(const RealDesktop &) = delete;
+    ~RealDesktop() override; // closes the help window
+
     QStringList openFiles(QWidget *owner, const FileDialogSetup &setup) override;
     QString saveFile(QWidget *owner, const FileDialogSetup &setup) override;
     bool confirm(QWidget *owner, const QString &question) override;
@@ -23,7 +28,7 @@ public:
     void showHelp(QWidget *owner, const QString &helpFile, int topic) override;
 
 private:
-    // One help window at a time; it closes itself.
+    // One help window at a time, without a parent; it deletes itself when closed.
     QPointer<HelpViewer> m_help;
 };
 

@@ -34,9 +34,10 @@ public:
     virtual ~Desktop() = default;
 
     // The chosen paths (several when setup.multiSelect), or an empty list on cancel.
-    // Only existing, writable files can be chosen.
+    // Any existing file can be chosen, also one that cannot be read or written.
     virtual QStringList openFiles(QWidget *owner, const FileDialogSetup &setup) = 0;
-    // The chosen path, or empty on cancel. Asks before replacing an existing file.
+    // The chosen path, or empty on cancel. Asks before replacing an existing file and before
+    // creating a new one; refuses a file, or a file in a folder, that cannot be written.
     virtual QString saveFile(QWidget *owner, const FileDialogSetup &setup) = 0;
 
     // "Confirm", question icon, "&Yes" (the default) and "&No"; Escape answers No.

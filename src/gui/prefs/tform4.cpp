@@ -183,6 +183,8 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
     dialogFont.setPointSize(8);
     setFont(dialogFont);
     setFixedSize(351, 270);
+    // Modal to the main window only, so that the help window that "&Help" opens stays usable.
+    setWindowModality(Qt::WindowModal);
 
     // Created in Tab order: the notebook and its pages, then Close, Help, Cancel.
     TabbedNotebook1 = new QTabWidget(this);
