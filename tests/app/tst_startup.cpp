@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using trawlix::ScriptedDesktop;
 
 namespace {
@@ -95,6 +97,8 @@ private slots:
     void vanishedFoldersAreReplacedAndWrittenBack();
     void existingFoldersAndSwitchesAreKept();
     void badColumnsIsShownAndSkipsTheRest();
+    void unusableSettingsFileStartsWithTheDefaults_data();
+    void unusableSettingsFileStartsWithTheDefaults();
     void countsLineFollowsTheList();
 
     void bandsLieTopToBottom();
@@ -265,6 +269,50 @@ void TestStartup::badColumnsIsShownAndSkipsTheRest()
     QVERIFY(form->Panel1->isEnabled());
     QVERIFY(!form->busy);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestStartup::unusableSettingsFileStartsWithTheDefaults_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << false << "is damaged";
+    QTest::newRow("pipe") << true << "is not a regular file"; // regression: the start hung
+}
+
+void TestStartup::unusableSettingsFileStartsWithTheDefaults()
+{
+    QFETCH(bool, pipe);
+    QFETCH(QString, reason);
+    const QString file = m_root->filePath(QStringLiteral("Norvane Software/Trawlix.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const QByteArray damage("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16);
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(damage) == damage.size());
+    }
+
+    TForm1 form(*m_desktop, m_root->path());
+
+    // One message naming the file; the defaults, stored in a new file; the old one kept.
+    const QString kept = file + QStringLiteral(".damaged");
+    QCOMPARE(m_desktop->errors(),
+             QStringList{QStringLiteral("The settings file %1 %2, so its settings are not used.\n"
+                                        "It has been kept as %3, and new settings will be saved in its place.")
+                             .arg(QDir::toNativeSeparators(file), reason, QDir::toNativeSeparators(kept))});
+    const QStringList defaults = {QString(), QStringLiteral("3"), m_startPath, m_startPath,
+                                  QStringLiteral("0"), QString(), QString(), QStringLiteral("0"),
+                                  QStringLiteral("5000")};
+    QCOMPARE(readSettings(m_root->path()), defaults);
+    QCOMPARE(form.listbox1->columns(), 3);
+    if (pipe) {
+        QVERIFY(QFileInfo(kept).exists() && !QFileInfo(kept).isFile());
+    } else {
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), damage);
+    }
 }
 
 void TestStartup::countsLineFollowsTheList()

@@ -1,3 +1,4 @@
+#include "settings/settingsfile.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 
 #include "common/trawlixerror.h"
@@ -10,12 +11,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,8 +116,12 @@ private slots:
     void loadSeesEveryChangeOnDisk();
     void notTextGivesInvalidDataType_data();
     void notTextGivesInvalidDataType();
-    void damagedFileReadsWhatSurvives_data();
-    void damagedFileReadsWhatSurvives();
+    void cutShortFileReadsWhatSurvives_data();
+    void cutShortFileReadsWhatSurvives();
+    void unusableFileIsSetAside_data();
+    void unusableFileIsSetAside();
+    void earlierDamagedCopyIsKept();
+    void fileOfOneMiBIsRead();
     void uncreatableFolderGivesCreateKeyFailure();
     void unwritableFileGivesSetDataFailure();
     void readOnlyFolderGivesSetDataFailure();
@@ -286,34 +293,20 @@ void TestSettingsStore::notTextGivesInvalidDataType()
     QCOMPARE(texts(pref), expected);
 }
 
-void TestSettingsStore::damagedFileReadsWhatSurvives_data()
+void TestSettingsStore::cutShortFileReadsWhatSurvives_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList nothing(9, QString());
-    QByteArray garbage(8192, Qt::Uninitialized);
-    QRandomGenerator random(4711);
-    for (char &byte : garbage)
-        byte = char(random.bounded(256));
-    QTest::newRow("binary garbage") << garbage << nothing;
-    QTest::newRow("NUL bytes") << QByteArray(1000, '\0') << nothing;
     QTest::newRow("half-written")
         << QByteArray("[General]\nAutosave=Yes\nColumns=3\nDefault%20Open%20Dir=/ho")
         << QStringList{"Yes", "3", "/ho", "", "", "", "", "", ""};
     QTest::newRow("cut inside a quoted text")
         << QByteArray("[General]\nAutosave=Yes\nDelimiter=\"a, b")
         << QStringList{"Yes", "", "", "", "a, b", "", "", "", ""};
-    static const char garbled[] = "[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n";
-    QTest::newRow("garbage between good lines")
-        << QByteArray(garbled, sizeof garbled - 1)
-        << QStringList{"", "4", "", "", "", "", "", "", "900"};
-    QTest::newRow("broken section header")
-        << QByteArray("[Gen\neral]\nAutosave=Yes\n[General]\nColumns=5\n")
-        << QStringList{"", "5", "", "", "", "", "", "", ""};
 }
 
-void TestSettingsStore::damagedFileReadsWhatSurvives()
+void TestSettingsStore::cutShortFileReadsWhatSurvives()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
@@ -322,9 +315,11 @@ void TestSettingsStore::damagedFileReadsWhatSurvives()
     TNorvanePrefTrawlixPro pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
+    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
 
     pref.Loadprefs();
     QCOMPARE(texts(pref), expected);
+    QCOMPARE(unusable.count(), 0);
 
     // Saving writes a sound file again.
     setTexts(pref, numbered(QStringLiteral("fixed")));
@@ -333,6 +328,136 @@ void TestSettingsStore::damagedFileReadsWhatSurvives()
     identify(fresh);
     fresh.Loadprefs();
     QCOMPARE(texts(fresh), numbered(QStringLiteral("fixed")));
+}
+
+void TestSettingsStore::unusableFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    // Regressions: a pipe hung the start, a link to /dev/zero read until memory ran out,
+    // random bytes were silently taken for empty settings and then written over.
+    QTest::newRow("binary garbage") << "garbage" << "is damaged";
+    QTest::newRow("NUL bytes") << "nul" << "is damaged";
+    QTest::newRow("garbage between good lines") << "mixed" << "is damaged";
+    QTest::newRow("broken section header") << "header" << "is damaged";
+    QTest::newRow("pipe") << "pipe" << "is not a regular file";
+    QTest::newRow("link to /dev/zero") << "device" << "is not a regular file";
+    QTest::newRow("folder") << "folder" << "is not a regular file";
+    QTest::newRow("larger than 1 MiB") << "large" << "is larger than 1 MiB";
+    QTest::newRow("unreadable") << "unreadable" << "cannot be read (Permission denied)";
+}
+
+void TestSettingsStore::unusableFileIsSetAside()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == QLatin1String("unreadable"))
+        RUN_AS_UNPRIVILEGED_USER(); // root reads any file
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    const QByteArray path = QFile::encodeName(settingsFile());
+    QByteArray bytes;
+    if (kind == QLatin1String("garbage")) {
+        bytes.resize(8192);
+        QRandomGenerator random(4711);
+        for (char &byte : bytes)
+            byte = char(random.bounded(256));
+    } else if (kind == QLatin1String("nul")) {
+        bytes = QByteArray(1000, '\0');
+    } else if (kind == QLatin1String("mixed")) {
+        static const char mixed[] = "[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n";
+        bytes = QByteArray(mixed, sizeof mixed - 1);
+    } else if (kind == QLatin1String("header")) {
+        bytes = "[Gen\neral]\nAutosave=Yes\n[General]\nColumns=5\n";
+    } else if (kind == QLatin1String("large")) {
+        bytes = iniFile(numbered(QStringLiteral("stored"))) + ';' + QByteArray(trawlix::MaxSettingsFileSize, 'x');
+    } else if (kind == QLatin1String("unreadable")) {
+        bytes = iniFile(numbered(QStringLiteral("stored")));
+    }
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(settingsFile()));
+    else
+        writeFile(settingsFile(), bytes);
+    if (kind == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(settingsFile(), {}));
+    const QFileInfo before(settingsFile());
+    const bool wasLink = before.isSymLink();
+    const bool wasFolder = before.isDir();
+    const qint64 size = before.size();
+
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    setTexts(pref, numbered(QStringLiteral("old")));
+    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+    pref.Loadprefs();
+
+    // One message naming the file and why; the properties as they were (the defaults at a start).
+    const QString kept = settingsFile() + QStringLiteral(".damaged");
+    QCOMPARE(unusable.count(), 1);
+    QCOMPARE(unusable.first().first().toString(),
+             QStringLiteral("The settings file %1 %2, so its settings are not used.\n"
+                            "It has been kept as %3, and new settings will be saved in its place.")
+                 .arg(QDir::toNativeSeparators(settingsFile()), reason, QDir::toNativeSeparators(kept)));
+    QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
+    // Kept as it was, under the new name.
+    QVERIFY(!QFileInfo::exists(settingsFile()) && !QFileInfo(settingsFile()).isSymLink());
+    const QFileInfo after(kept);
+    QCOMPARE(after.isSymLink(), wasLink);
+    QCOMPARE(after.isDir(), wasFolder);
+    QCOMPARE(after.size(), size);
+    if (!bytes.isEmpty() && kind != QLatin1String("unreadable"))
+        QCOMPARE(readFile(kept), bytes);
+
+    // A sound file is written in its place, and read without a word.
+    setTexts(pref, numbered(QStringLiteral("fixed")));
+    pref.Saveprefs();
+    TNorvanePrefTrawlixPro fresh;
+    identify(fresh);
+    fresh.Loadprefs();
+    QCOMPARE(texts(fresh), numbered(QStringLiteral("fixed")));
+    QCOMPARE(unusable.count(), 1);
+    QVERIFY(QFileInfo(kept).isSymLink() || QFileInfo::exists(kept));
+    QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner); // so it can be cleaned up
+}
+
+void TestSettingsStore::earlierDamagedCopyIsKept()
+{
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    const QString kept = settingsFile() + QStringLiteral(".damaged");
+    writeFile(kept, "earlier");
+    writeFile(kept + QStringLiteral(".2"), "earlier still");
+    writeFile(settingsFile(), "now\n");
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+
+    pref.Loadprefs();
+
+    QCOMPARE(unusable.count(), 1);
+    QVERIFY(unusable.first().first().toString().contains(QDir::toNativeSeparators(kept + QStringLiteral(".3"))));
+    QCOMPARE(readFile(kept), QByteArray("earlier"));
+    QCOMPARE(readFile(kept + QStringLiteral(".2")), QByteArray("earlier still"));
+    QCOMPARE(readFile(kept + QStringLiteral(".3")), QByteArray("now\n"));
+}
+
+void TestSettingsStore::fileOfOneMiBIsRead()
+{
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    QByteArray bytes = iniFile(numbered(QStringLiteral("stored"))) + ';';
+    bytes += QByteArray(trawlix::MaxSettingsFileSize - bytes.size(), 'x');
+    writeFile(settingsFile(), bytes);
+    TNorvanePrefTrawlixPro pref;
+    identify(pref);
+    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+
+    pref.Loadprefs();
+
+    QCOMPARE(texts(pref), numbered(QStringLiteral("stored")));
+    QCOMPARE(unusable.count(), 0);
 }
 
 void TestSettingsStore::uncreatableFolderGivesCreateKeyFailure()
@@ -358,9 +483,15 @@ void TestSettingsStore::unwritableFileGivesSetDataFailure()
 
     QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to set data for 'Autosave'"));
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine"))); // no final Loadprefs
+    QVERIFY(QFileInfo(settingsFile()).isDir()); // nothing written over it
 
-    pref.Loadprefs(); // a file that cannot be opened reads as empty
-    QCOMPARE(texts(pref), QStringList(9, QString()));
+    // Loading sets it aside, so the next save succeeds.
+    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+    pref.Loadprefs();
+    QCOMPARE(unusable.count(), 1);
+    QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
+    pref.Saveprefs();
+    QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
 }
 
 void TestSettingsStore::readOnlyFolderGivesSetDataFailure()

@@ -6,24 +6,53 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trawlix {
 namespace {
 
-// The file's bytes; an absent file holds none. False when it exists but cannot be read.
-bool readBytes(const QString &path, QByteArray *bytes)
+// The file's bytes; an absent file holds none.
+SettingsProblem readBytes(const QString &path, QByteArray *bytes, QString *reason)
 {
     bytes->clear();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    // Without O_NONBLOCK, opening a pipe would wait for a writer that never comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return SettingsProblem::None;
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return SettingsProblem::Unreadable;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return SettingsProblem::Unreadable;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return SettingsProblem::NotRegular;
+    // One byte more than allowed tells a file that grew meanwhile from one that fits.
+    *bytes = file.read(MaxSettingsFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        bytes->clear();
+        return SettingsProblem::Unreadable;
+    }
+    if (bytes->size() > MaxSettingsFileSize) {
+        bytes->clear();
+        return SettingsProblem::TooLarge;
+    }
+    return SettingsProblem::None;
 }
 
 // Where QSettings' copies live during one operation: one fresh temporary folder, and in it a
@@ -45,11 +74,41 @@ private:
     QTemporaryDir m_dir;
 };
 
+// True when `bytes` are an INI file such as QSettings writes: UTF-8 text without NUL bytes in
+// which every line is empty, a comment, a [section] or a key=value pair (a line ending in a
+// backslash goes on in the next). QSettings itself passes over most damage without a word
+// and reads what it can, which would be taken for the user's settings.
+bool isIniText(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return false;
+    QString line;
+    for (const QStringView physical : QStringView(text).tokenize(u'\n')) {
+        line += physical.trimmed();
+        if (line.endsWith(u'\\')) {
+            line.chop(1);
+            continue;
+        }
+        const bool sound = line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')
+                           || (line.startsWith(u'[') && line.contains(u']')) || line.contains(u'=');
+        if (!sound)
+            return false;
+        line.clear();
+    }
+    return true;
+}
+
+// The named values in `bytes`; an empty map with *damaged set when they are no INI file.
 std::optional<QVariantMap> decode(CopyFolder &folder, const QByteArray &bytes,
-                                  const QStringList &names, QString *copyName)
+                                  const QStringList &names, QString *copyName, bool *damaged)
 {
     QVariantMap values;
-    if (bytes.isEmpty())
+    *damaged = !isIniText(bytes);
+    if (bytes.isEmpty() || *damaged)
         return values;
     *copyName = folder.nextName();
     QFile copy(*copyName);
@@ -59,6 +118,10 @@ std::optional<QVariantMap> decode(CopyFolder &folder, const QByteArray &bytes,
     }
     copy.close();
     const QSettings settings(*copyName, QSettings::IniFormat);
+    if (settings.status() == QSettings::FormatError) {
+        *damaged = true;
+        return values;
+    }
     for (const QString &name : names) {
         if (settings.contains(name))
             values.insert(name, settings.value(name));
@@ -82,7 +145,8 @@ std::optional<QByteArray> encode(CopyFolder &folder, const QVariantMap &values)
             return std::nullopt;
     }
     QByteArray bytes;
-    if (!readBytes(copyName, &bytes))
+    QString reason;
+    if (readBytes(copyName, &bytes, &reason) != SettingsProblem::None)
         return std::nullopt;
     return bytes;
 }
@@ -105,31 +169,40 @@ SettingsFile::SettingsFile(const QString &path, const QStringList &names)
 {
 }
 
-QVariantMap SettingsFile::values() const
+SettingsRead SettingsFile::read() const
 {
+    SettingsRead read;
     QByteArray bytes;
-    if (!readBytes(m_path, &bytes))
-        return {};
+    read.problem = readBytes(m_path, &bytes, &read.reason);
+    if (read.problem != SettingsProblem::None)
+        return read;
     CopyFolder folder;
     QString copyName;
-    const std::optional<QVariantMap> values = decode(folder, bytes, m_names, &copyName);
+    bool damaged = false;
+    const std::optional<QVariantMap> values = decode(folder, bytes, m_names, &copyName, &damaged);
     if (!values) {
         throw TrawlixError(
             QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(copyName)));
     }
-    return *values;
+    if (damaged)
+        read.problem = SettingsProblem::Damaged;
+    else
+        read.values = *values;
+    return read;
 }
 
 qsizetype SettingsFile::setValues(const QStringList &texts) const
 {
     Q_ASSERT(texts.size() == m_names.size());
     QByteArray bytes;
-    if (!readBytes(m_path, &bytes))
+    QString reason;
+    if (readBytes(m_path, &bytes, &reason) != SettingsProblem::None)
         return 0; // what the file held could not be kept
     CopyFolder folder;
     QString copyName;
-    const std::optional<QVariantMap> stored = decode(folder, bytes, m_names, &copyName);
-    if (!stored)
+    bool damaged = false;
+    const std::optional<QVariantMap> stored = decode(folder, bytes, m_names, &copyName, &damaged);
+    if (!stored || damaged)
         return 0;
 
     // QSettings reports success for a copy that a full disk cut short, and cannot write some
@@ -144,8 +217,8 @@ qsizetype SettingsFile::setValues(const QStringList &texts) const
         const std::optional<QByteArray> encoded = encode(folder, wanted);
         if (!encoded)
             return 0;
-        const std::optional<QVariantMap> decoded = decode(folder, *encoded, m_names, &copyName);
-        if (!decoded)
+        const std::optional<QVariantMap> decoded = decode(folder, *encoded, m_names, &copyName, &damaged);
+        if (!decoded || damaged)
             return 0;
         const qsizetype surviving = firstDifference(*decoded, wanted, m_names);
         if (surviving == m_names.size())

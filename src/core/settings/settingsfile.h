@@ -6,6 +6,27 @@
 
 namespace trawlix {
 
+// The largest settings file read: far more than any real one, little enough to hold.
+inline constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
+
+// Why a settings file cannot be used.
+enum class SettingsProblem {
+    None,
+    NotRegular, // a folder, a pipe, a device (a link to a regular file is read)
+    TooLarge,   // more than MaxSettingsFileSize bytes
+    Unreadable, // it cannot be opened or read
+    Damaged,    // QSettings cannot parse it
+};
+
+// What reading a settings file found: its named values, as QSettings decodes them (a QString
+// for text, other types for lists and @Variant(...) values), or the reason it cannot be used.
+struct SettingsRead
+{
+    SettingsProblem problem = SettingsProblem::None;
+    QString reason; // the system's words, for Unreadable
+    QVariantMap values;
+};
+
 // A settings file in QSettings' INI format that holds a fixed set of named values.
 //
 // QSettings keeps every file it has opened in a process-wide cache keyed by path. It trusts
@@ -19,17 +40,17 @@ class SettingsFile
 public:
     SettingsFile(const QString &path, const QStringList &names);
 
-    // The named values present in the file, as QSettings decodes them: a QString for text,
-    // other types for lists and @Variant(...) values. An absent or unreadable file holds none;
-    // a damaged one holds whatever QSettings can still make out of it.
-    QVariantMap values() const;
+    // The named values present in the file; an absent file holds none. Only a regular file of
+    // at most MaxSettingsFileSize bytes that QSettings can parse is used: it is opened without
+    // blocking and read no further than that, so neither a pipe nor a device can hang it.
+    SettingsRead read() const;
 
     // Sets the named values to `texts` (one per name, in the same order) and replaces the
     // file once; anything else the file held (left-overs of damage, for instance) is dropped.
     // Returns how many of the values, from the first on, are now on disk: all of them, or
     // the index of the first one that could not be written, which with every value after it
-    // keeps what the file held. When the file cannot be replaced at all, that is 0 and the
-    // file is as it was.
+    // keeps what the file held. When the file cannot be replaced at all, or what it holds
+    // cannot be used (see read()), that is 0 and the file is as it was.
     qsizetype setValues(const QStringList &texts) const;
 
 private:

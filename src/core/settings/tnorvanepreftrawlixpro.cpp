@@ -4,6 +4,7 @@
 #include "settings/settingsfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <array>
@@ -62,7 +63,24 @@ void TNorvanePrefTrawlixPro::Loadprefs()
         return;
     createVendorFolder();
 
-    const QVariantMap values = trawlix::SettingsFile(filePath(), storedNames()).values();
+    const trawlix::SettingsRead read = trawlix::SettingsFile(filePath(), storedNames()).read();
+    switch (read.problem) {
+    case trawlix::SettingsProblem::None:
+        break;
+    case trawlix::SettingsProblem::NotRegular:
+        setAside(QStringLiteral("is not a regular file"));
+        return;
+    case trawlix::SettingsProblem::TooLarge:
+        setAside(QStringLiteral("is larger than 1 MiB"));
+        return;
+    case trawlix::SettingsProblem::Unreadable:
+        setAside(QStringLiteral("cannot be read (%1)").arg(read.reason));
+        return;
+    case trawlix::SettingsProblem::Damaged:
+        setAside(QStringLiteral("is damaged"));
+        return;
+    }
+    const QVariantMap &values = read.values;
     for (const StoredValue &stored : storedValues) {
         const QString name = QString::fromUtf16(stored.name);
         const QVariant value = values.value(name, QString());
@@ -74,6 +92,25 @@ void TNorvanePrefTrawlixPro::Loadprefs()
             text.truncate(nul); // stored text ends at its first NUL
         this->*stored.member = text;
     }
+}
+
+void TNorvanePrefTrawlixPro::setAside(const QString &reason)
+{
+    const QString path = filePath();
+    QString kept = path + QStringLiteral(".damaged");
+    // An earlier damaged copy is kept too.
+    for (int copy = 2; QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(); ++copy)
+        kept = path + QStringLiteral(".damaged.%1").arg(copy);
+    QString text = QStringLiteral("The settings file %1 %2, so its settings are not used.\n")
+                       .arg(QDir::toNativeSeparators(path), reason);
+    if (QDir().rename(path, kept)) {
+        text += QStringLiteral("It has been kept as %1, and new settings will be saved in its place.")
+                    .arg(QDir::toNativeSeparators(kept));
+    } else {
+        text += QStringLiteral("It could not be renamed %1, so no new settings can be saved until it is moved away.")
+                    .arg(QDir::toNativeSeparators(kept));
+    }
+    emit unusableFile(text);
 }
 
 void TNorvanePrefTrawlixPro::Saveprefs()

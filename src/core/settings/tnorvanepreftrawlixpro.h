@@ -36,20 +36,29 @@ public:
 
     // Both do nothing while Vendor or Program_name is empty, and create the Vendor folder
     // when it is missing ("Failed to create key <Vendor>").
-    // Loadprefs: an absent or unreadable file and an absent value read as empty text; text ends
-    // at its first NUL; a value of another type raises "Invalid data type for '<name>'" with
-    // the values before it already replaced.
+    // Loadprefs: an absent file and an absent value read as empty text; text ends at its first
+    // NUL; a value of another type raises "Invalid data type for '<name>'" with the values
+    // before it already replaced. A file that cannot be used (not a regular file, larger than
+    // 1 MiB, unreadable or damaged) is renamed <file>.damaged (.damaged.2, ... when taken),
+    // so nothing in it is lost and the next Saveprefs writes a sound one; the properties keep
+    // their values (at start-up: empty, so the program starts with its defaults), and
+    // unusableFile() tells the user once.
     // Saveprefs: writes the nine values in one replacement of the file, then reloads them with
     // Loadprefs. "Failed to set data for '<name>'" names the first value in the order that
     // could not be written: those before it are on disk, it and those after keep their stored
     // text, and there is no reload. A file that cannot be replaced at all names "Autosave".
-    // A damaged file never stops them: what QSettings can no longer make out of it reads as
-    // empty text, and Saveprefs writes a sound file again that holds only the nine values.
+    // Saveprefs does not write over a file that cannot be used; Loadprefs sets it aside first.
     void Loadprefs();
     void Saveprefs();
 
+    // The settings file could not be used: a text for the user that names it and says why.
+    Q_SIGNAL void unusableFile(const QString &text);
+
 private:
     void createVendorFolder() const;
+    // Renames the file that cannot be used and tells why; `reason` ends "The settings file
+    // <name> ...".
+    void setAside(const QString &reason);
 
     QString m_root;
 };

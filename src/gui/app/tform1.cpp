@@ -61,6 +61,9 @@ TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *
     pref->Program_name = QStringLiteral("Trawlix");
     if (!settingsRoot.isEmpty())
         pref->setRoot(settingsRoot);
+    // A settings file that cannot be used is set aside and the program goes on without it.
+    connect(pref, &TNorvanePrefTrawlixPro::unusableFile, this,
+            [this](const QString &text) { m_desktop.error(this, text); });
 
     OpenDialog1.multiSelect = true;
 
