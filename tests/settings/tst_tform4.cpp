@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,7 @@ private slots:
     void cleanup();
 
     void layoutAndButtons();
+    void otherOptionsAreNotClipped();
     void buttonsEndTheDialog();
     void upDownShowsTheNearerBound_data();
     void upDownShowsTheNearerBound();
@@ -197,6 +199,26 @@ void TestTForm4::layoutAndButtons()
     for (const QRadioButton *button : dialog.RadioGroup2->findChildren<QRadioButton *>())
         choices << button->text();
     QCOMPARE(choices, (QStringList{"None", "\" Text \"", "' Text  '"}));
+}
+
+void TestTForm4::otherOptionsAreNotClipped()
+{
+    // Regression: the Scan Options group cut off the top and bottom of its check boxes.
+    TForm4 dialog(m_start, m_desktop);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *page = dialog.TabbedNotebook1->widget(2);
+    for (QGroupBox *group : page->findChildren<QGroupBox *>()) {
+        QVERIFY2(page->rect().contains(group->geometry()), qPrintable(group->title()));
+        for (QWidget *control : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible())
+                continue;
+            const QString name = group->title() + QStringLiteral(": ") + control->metaObject()->className();
+            QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(name));
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(name));
+            QVERIFY2(group->contentsRect().contains(control->geometry()), qPrintable(name));
+        }
+    }
 }
 
 void TestTForm4::buttonsEndTheDialog()

@@ -270,6 +270,7 @@ QWidget *TForm4::createOtherOptionsPage()
     CheckBox1 = createCheckBox(QStringLiteral("CheckBox1"),
                                QStringLiteral("Auto save to file when list maximum reached"), scan);
     auto *scanLayout = new QVBoxLayout(scan);
+    scanLayout->setSpacing(0);
     scanLayout->addWidget(CheckBox2, 0, Qt::AlignLeft);
     scanLayout->addWidget(CheckBox1, 0, Qt::AlignLeft);
 
@@ -283,13 +284,17 @@ QWidget *TForm4::createOtherOptionsPage()
     auto *exampleLayout = new QHBoxLayout(example);
     exampleLayout->addWidget(Label1);
 
+    // The page is as high as the notebook allows (233 pixels): the groups keep no margin above
+    // or below their controls, which would otherwise be squeezed and cut off.
     for (QGroupBox *group : {listLength, view, static_cast<QGroupBox *>(RadioGroup1),
                              static_cast<QGroupBox *>(RadioGroup2), scan, example})
-        group->layout()->setContentsMargins(6, 2, 6, 2);
+        group->layout()->setContentsMargins(6, 0, 6, 0);
+    viewLayout->setVerticalSpacing(0);
 
     auto *layout = new QGridLayout(page);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setHorizontalSpacing(2);
+    layout->setVerticalSpacing(0);
     layout->addWidget(listLength, 0, 0);
     layout->addWidget(example, 1, 0);
     layout->addWidget(view, 0, 1, 2, 1);
