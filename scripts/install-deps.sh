@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libarchive-dev libpoppler-cpp-dev libpoppler-glib-dev
   locales
   util-linux
   # The tests under a real X server: the xcb platform plugin needs the cursor library

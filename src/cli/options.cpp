@@ -166,6 +166,8 @@ ParsedCommandLine Parser::parse()
             options.format = format;
         } else if (name == "--numbers") {
             ok = flag(&options.numbers);
+        } else if (name == "--decode") {
+            ok = flag(&options.decode);
         } else if (name == "--follow") {
             ok = flag(&options.followLinks);
         } else if (name == "--quiet" || name == "-q") {
@@ -240,6 +242,10 @@ QString helpText()
         "Input:\n"
         "  -r, --remove FILE     strike the addresses found in FILE from the list\n"
         "      --numbers         count digits as address characters (the numbers switch)\n"
+        "      --decode          look inside compressed files (gzip, bzip2, xz, zstd, lz4),\n"
+        "                        archives (zip, tar, 7z, cpio), office documents and PDFs;\n"
+        "                        one that is damaged, encrypted or decodes to more than 64\n"
+        "                        times its size (at least 1 GiB) counts as not read\n"
         "      --follow          follow symbolic links inside folders; a link back to a\n"
         "                        folder being read is reported and not followed again\n"
         "\n"

@@ -28,6 +28,7 @@ struct ScanOptions
 {
     QList<Operand> operands;     // in command-line order: the queue
     bool numbers = false;        // the numbers switch: digits are address characters
+    bool decode = false;         // --decode: look inside compressed files and documents
     std::optional<int> listmax;  // --max: the capacity; none means unbounded
     QByteArray overflowDir = ".";
     QByteArray outputFile;       // -o; empty means standard output

@@ -7,6 +7,7 @@
 #include "common/displayname.h"
 #include "common/filesave.h"
 #include "common/trawlixerror.h"
+#include "decode/decodedread.h"
 #include "export/formats.h"
 #include "harvest/capacity.h"
 #include "harvest/queueentry.h"
@@ -148,6 +149,8 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     try {
         ReaderOptions reading;
         reading.numbersSwitch = options.numbers;
+        if (options.decode)
+            reading.readStep = decodingStep;
         reading.standardInput = console.in;
         ScanSession session(master, queuedFiles(jobs), locale, limit, saveOverflowPage, reading);
         for (qsizetype i = 0; i < jobs.size(); ++i) {

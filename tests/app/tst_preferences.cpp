@@ -1,4 +1,6 @@
 #include "app/tform1.h"
+#include "decode/fixturefiles.h"
+#include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "prefs/tform4.h"
 #include "settings/tnorvanepreftrawlixpro.h"
@@ -9,10 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +64,22 @@ Nine readSettings(const QString &root)
     auto pref = store(root);
     pref->Loadprefs();
     return texts(*pref);
+}
+
+// The tenth setting, beside the nine above.
+QString readDecode(const QString &root)
+{
+    auto pref = store(root);
+    pref->Loadprefs();
+    return pref->Decode;
+}
+
+void writeDecode(const QString &root, const QString &text)
+{
+    auto pref = store(root);
+    pref->Loadprefs();
+    pref->Decode = text;
+    pref->Saveprefs();
 }
 
 // Chooses File > Preferences and lets `act` work on the dialog while it is shown; a dialog
@@ -119,8 +139,12 @@ private slots:
     void badStoredTextShowsErrorAndNoDialog();
     void refusedWhileScanning();
     void helpAfterOpeningAFolder();
+    void decodeBoxStoredAndApplied();
 
 private:
+    // Queues `path` with Add Files and scans it; the address list afterwards.
+    QStringList scanAdding(TForm1 &form, const QString &path);
+
     // The window on the stored settings the tests begin with; not shown.
     TForm1 *start();
 
@@ -365,6 +389,58 @@ void TestPreferences::helpAfterOpeningAFolder()
     QCOMPARE(help.at(0).text, QStringLiteral("Trawlix.hlp"));
     QCOMPARE(help.at(0).topic, 1);
     QCOMPARE(help.at(0).folder, m_startPath);
+}
+
+QStringList TestPreferences::scanAdding(TForm1 &form, const QString &path)
+{
+    m_desktop->answerOpenFiles({path});
+    form.SelectFiles1->trigger();
+    form.scan1->trigger();
+    [&] { QTRY_VERIFY(!form.busy); }();
+    return form.addressList->entries();
+}
+
+void TestPreferences::decodeBoxStoredAndApplied()
+{
+    writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
+    // Any text switches decoding on at start-up; the box is ticked only for exactly "Yes".
+    writeDecode(m_root->path(), QStringLiteral("yes"));
+    makeWindow();
+    TForm1 *const form = m_form.get();
+    QVERIFY(form->decodeSwitch);
+
+    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
+        QVERIFY(!dialog.CheckBox4->isChecked());
+        dialog.CheckBox4->click();
+        dialog.CloseButton->click();
+    }));
+    QCOMPARE(readDecode(m_root->path()), QStringLiteral("Yes"));
+    QCOMPARE(form->pref->Decode, QStringLiteral("Yes"));
+    QVERIFY(form->decodeSwitch);
+
+    const auto writeGzip = [&](const QString &name, const QByteArray &text) {
+        const QString path = QDir(m_startPath).filePath(name);
+        QFile file(path);
+        const QByteArray bytes = fixtures::compressed(fixtures::Filter::Gzip, text);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    };
+    QCOMPARE(scanAdding(*form, writeGzip(QStringLiteral("on.gz"), "Mail from inside@example.zz")),
+             QStringList{"inside@example.zz"});
+
+    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
+        QVERIFY(dialog.CheckBox4->isChecked());
+        dialog.CheckBox4->click();
+        dialog.CloseButton->click();
+    }));
+    QCOMPARE(readDecode(m_root->path()), QString());
+    QVERIFY(!form->decodeSwitch);
+    // Off: the compressed bytes are read as they stand, and hold no address.
+    QCOMPARE(scanAdding(*form, writeGzip(QStringLiteral("off.gz"), "Mail from outside@example.zz")),
+             QStringList{"inside@example.zz"});
+    QCOMPARE(form->fileScanList->stringList().last(),
+             QDir(m_startPath).filePath(QStringLiteral("off.gz")) + " + Plus  - Scan Completed");
 }
 
 QTEST_MAIN(TestPreferences)

@@ -1,4 +1,5 @@
 // Runs the built trawlix-scan in a fresh temporary folder and compares its exact output.
+#include "decode/fixturefiles.h"
 #include "export/codes.h"
 #include "export/formats.h"
 #include "harvest/addressorder.h"
@@ -103,6 +104,7 @@ private slots:
     void unlistableFolderIsReported();
     void numbersSwitch();
     void unreadableFileIsReportedAndTheRestHarvested();
+    void decodeLooksInsideAndNamesWhatFails();
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
@@ -406,6 +408,39 @@ void TestTrawlixScan::unreadableFileIsReportedAndTheRestHarvested()
     QCOMPARE(result.out, lines({"first.file@example.com", "last.file@example.com"}));
 }
 
+void TestTrawlixScan::decodeLooksInsideAndNamesWhatFails()
+{
+    using fixtures::Filter;
+    const QByteArray gzip = fixtures::compressed(Filter::Gzip, "From: Ann@Example.com");
+    write("mail.gz", gzip);
+    // Letters that do not compress, so that cutting the end of the zip cuts into b.txt.
+    QByteArray noise(100000, ' ');
+    QRandomGenerator random(7);
+    for (char &c : noise)
+        c = char('a' + random.bounded(26));
+    const QByteArray zip = fixtures::archiveOf(
+        fixtures::Format::Zip, Filter::None,
+        {{"a.txt", "kept@example.com"}, {"b.txt", noise + " lost@example.com"}});
+    write("cut.zip", zip.left(zip.size() - 200));
+    write("plain.txt", "plain@example.com");
+
+    Run result = run({"--decode", "mail.gz", "cut.zip", "plain.txt"});
+    QCOMPARE(result.err, QByteArray("cut.zip - Access Denied\n"));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, lines({"ann@example.com", "kept@example.com", "plain@example.com"}));
+
+    // Standard input is decoded too.
+    result = run({"--decode", "-"}, gzip);
+    QCOMPARE(result.out, lines({"ann@example.com"}));
+    QCOMPARE(result.exitCode, 0);
+
+    // Without --decode every file is read byte for byte, as before.
+    result = run({"mail.gz", "plain.txt"});
+    QCOMPARE(result.out, lines({"plain@example.com"}));
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+}
+
 void TestTrawlixScan::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -417,6 +452,7 @@ void TestTrawlixScan::usageErrors_data()
     QTest::newRow("-r without a file") << QStringList{"a.txt", "-r"} << "option '-r' needs an argument";
     QTest::newRow("-o without a file") << QStringList{"a.txt", "-o"} << "option '-o' needs an argument";
     QTest::newRow("-o empty") << QStringList{"a.txt", "--output="} << "option '--output' needs a file name";
+    QTest::newRow("--decode with a value") << QStringList{"--decode=yes", "a.txt"} << "option '--decode' takes no argument";
     QTest::newRow("--max zero") << QStringList{"--max", "0", "a.txt"} << "--max needs a positive whole number, not '0'";
     QTest::newRow("--max negative") << QStringList{"--max=-5", "a.txt"} << "--max needs a positive whole number, not '-5'";
     QTest::newRow("--max text") << QStringList{"--max", "lots", "a.txt"} << "--max needs a positive whole number, not 'lots'";
@@ -464,6 +500,7 @@ void TestTrawlixScan::helpAndVersion()
     result = run({"--help", "missing.txt"});
     QVERIFY(result.out.startsWith("Usage: trawlix-scan [OPTION]... FILE...\n"));
     QVERIFY(result.out.contains("LF"));
+    QVERIFY(result.out.contains("--decode"));
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
 }

@@ -26,24 +26,25 @@ namespace {
 const QString vendor = QStringLiteral("Norvane Software");
 const QString program = QStringLiteral("Trawlix");
 
-// The nine values as the file names them, in the order of the store's properties.
+// The ten values as the file names them, in the order of the store's properties.
 const QStringList valueNames = {
     QStringLiteral("Autosave"),         QStringLiteral("Columns"),
     QStringLiteral("Default Open Dir"), QStringLiteral("Default Save Dir"),
     QStringLiteral("Delimiter"),        QStringLiteral("Maximise"),
     QStringLiteral("Numbers"),          QStringLiteral("Textid"),
-    QStringLiteral("Listmax"),
+    QStringLiteral("Listmax"),          QStringLiteral("Decode"),
 };
+const qsizetype kValues = 10;
 
 QStringList texts(const TNorvanePrefTrawlixPro &pref)
 {
     return {pref.Autosave, pref.Columns, pref.Openfrom, pref.Saveto,  pref.Delimiter,
-            pref.Maximise, pref.Numbers, pref.Textid,   pref.Listmax};
+            pref.Maximise, pref.Numbers, pref.Textid,   pref.Listmax, pref.Decode};
 }
 
 void setTexts(TNorvanePrefTrawlixPro &pref, const QStringList &t)
 {
-    QCOMPARE(t.size(), 9);
+    QCOMPARE(t.size(), kValues);
     pref.Autosave = t[0];
     pref.Columns = t[1];
     pref.Openfrom = t[2];
@@ -53,12 +54,13 @@ void setTexts(TNorvanePrefTrawlixPro &pref, const QStringList &t)
     pref.Numbers = t[6];
     pref.Textid = t[7];
     pref.Listmax = t[8];
+    pref.Decode = t[9];
 }
 
 QStringList numbered(const QString &prefix)
 {
     QStringList result;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < kValues; ++i)
         result << prefix + QString::number(i);
     return result;
 }
@@ -93,7 +95,7 @@ QByteArray readFile(const QString &path)
 QByteArray iniFile(const QStringList &values)
 {
     QByteArray ini = "[General]\n";
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kValues; ++i) {
         if (!values[i].isNull())
             ini += QByteArray(valueNames[i].toLatin1()).replace(" ", "%20") + '=' + values[i].toUtf8() + '\n';
     }
@@ -109,7 +111,7 @@ class TestSettingsStore : public QObject
 private slots:
     void init();
 
-    void firstStartReadsNineEmptyTexts();
+    void firstStartReadsEmptyTexts();
     void valuesLiveUnderTheirNames();
     void saveThenLoadKeepsEveryText_data();
     void saveThenLoadKeepsEveryText();
@@ -152,7 +154,7 @@ void TestSettingsStore::identify(TNorvanePrefTrawlixPro &pref, const QString &ro
     pref.Program_name = program;
 }
 
-void TestSettingsStore::firstStartReadsNineEmptyTexts()
+void TestSettingsStore::firstStartReadsEmptyTexts()
 {
     TNorvanePrefTrawlixPro pref;
     identify(pref);
@@ -160,7 +162,7 @@ void TestSettingsStore::firstStartReadsNineEmptyTexts()
 
     pref.Loadprefs();
 
-    QCOMPARE(texts(pref), QStringList(9, QString()));
+    QCOMPARE(texts(pref), QStringList(kValues, QString()));
     QCOMPARE(pref.filePath(), settingsFile());
     QVERIFY(QFileInfo(vendorFolder()).isDir());
     QVERIFY(!QFile::exists(settingsFile()));
@@ -179,7 +181,7 @@ void TestSettingsStore::valuesLiveUnderTheirNames()
     setTexts(pref, numbered(QStringLiteral("w")));
     pref.Saveprefs();
     QSettings written(settingsFile(), QSettings::IniFormat);
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < kValues; ++i)
         QCOMPARE(written.value(valueNames[i]), QVariant(QStringLiteral("w%1").arg(i)));
 }
 
@@ -221,15 +223,15 @@ void TestSettingsStore::saveThenLoadKeepsEveryText()
     QFETCH(QString, expected);
     TNorvanePrefTrawlixPro pref;
     identify(pref);
-    setTexts(pref, QStringList(9, text));
+    setTexts(pref, QStringList(kValues, text));
 
     pref.Saveprefs();
-    QCOMPARE(texts(pref), QStringList(9, expected));
+    QCOMPARE(texts(pref), QStringList(kValues, expected));
 
     TNorvanePrefTrawlixPro fresh;
     identify(fresh);
     fresh.Loadprefs();
-    QCOMPARE(texts(fresh), QStringList(9, expected));
+    QCOMPARE(texts(fresh), QStringList(kValues, expected));
 }
 
 void TestSettingsStore::loadSeesEveryChangeOnDisk()
@@ -238,7 +240,7 @@ void TestSettingsStore::loadSeesEveryChangeOnDisk()
     // program rewrote the file with the same size within the same millisecond.
     TNorvanePrefTrawlixPro pref;
     identify(pref);
-    setTexts(pref, QStringList(9, QStringLiteral("one")));
+    setTexts(pref, QStringList(kValues, QStringLiteral("one")));
     pref.Saveprefs();
 
     const QFileInfo before(settingsFile());
@@ -255,7 +257,7 @@ void TestSettingsStore::loadSeesEveryChangeOnDisk()
     QCOMPARE(after.lastModified(), before.lastModified());
 
     pref.Loadprefs();
-    QCOMPARE(texts(pref), QStringList(9, QStringLiteral("two")));
+    QCOMPARE(texts(pref), QStringList(kValues, QStringLiteral("two")));
 }
 
 void TestSettingsStore::notTextGivesInvalidDataType_data()
@@ -268,6 +270,7 @@ void TestSettingsStore::notTextGivesInvalidDataType_data()
     QTest::newRow("Listmax as bytes") << 8 << QStringLiteral("@ByteArray(5000)");
     QTest::newRow("Listmax as an unknown variant") << 8 << QStringLiteral("@Variant(garbage)");
     QTest::newRow("Listmax invalid") << 8 << QStringLiteral("@Invalid()");
+    QTest::newRow("Decode as a number") << 9 << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)");
     QTest::newRow("Columns as a list") << 1 << QStringLiteral("3,4");
     QTest::newRow("Autosave as a rectangle") << 0 << QStringLiteral("@Rect(0 0 1 1)");
 }
@@ -300,10 +303,10 @@ void TestSettingsStore::cutShortFileReadsWhatSurvives_data()
 
     QTest::newRow("half-written")
         << QByteArray("[General]\nAutosave=Yes\nColumns=3\nDefault%20Open%20Dir=/ho")
-        << QStringList{"Yes", "3", "/ho", "", "", "", "", "", ""};
+        << QStringList{"Yes", "3", "/ho", "", "", "", "", "", "", ""};
     QTest::newRow("cut inside a quoted text")
         << QByteArray("[General]\nAutosave=Yes\nDelimiter=\"a, b")
-        << QStringList{"Yes", "", "", "", "a, b", "", "", "", ""};
+        << QStringList{"Yes", "", "", "", "a, b", "", "", "", "", ""};
 }
 
 void TestSettingsStore::cutShortFileReadsWhatSurvives()
@@ -583,7 +586,7 @@ void TestSettingsStore::textThatCannotBeStoredGivesSetDataFailure()
     QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
              QStringLiteral("Failed to set data for 'Default Open Dir'"));
     pref.Loadprefs();
-    QCOMPARE(texts(pref), QStringList({"new0", "new1", "", "", "", "", "", "", ""}));
+    QCOMPARE(texts(pref), QStringList({"new0", "new1", "", "", "", "", "", "", "", ""}));
 }
 
 void TestSettingsStore::emptyNamesTouchNothing_data()

@@ -50,6 +50,8 @@ QString *field(TNorvanePrefTrawlixPro &pref, const QString &name)
         return &pref.Autosave;
     if (name == QLatin1String("Numbers"))
         return &pref.Numbers;
+    if (name == QLatin1String("Decode"))
+        return &pref.Decode;
     if (name == QLatin1String("Saveto"))
         return &pref.Saveto;
     return &pref.Openfrom;
@@ -188,7 +190,9 @@ void TestTForm4::layoutAndButtons()
              QStringLiteral("Include email addresses which contain numbers"));
     QCOMPARE(dialog.CheckBox1->text(),
              QStringLiteral("Auto save to file when list maximum reached"));
-    for (QCheckBox *box : {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3})
+    QCOMPARE(dialog.CheckBox4->text(), QStringLiteral("Look inside &compressed files and documents"));
+    QCOMPARE(dialog.CheckBox4->parentWidget(), dialog.CheckBox2->parentWidget()); // Scan Options
+    for (QCheckBox *box : {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3, dialog.CheckBox4})
         QCOMPARE(box->layoutDirection(), Qt::RightToLeft); // caption left of the box
     QVERIFY(dialog.Label1->font().bold());
     QStringList choices;
@@ -390,7 +394,7 @@ void TestTForm4::boxTickedOnlyForExactlyYes()
     QFETCH(QString, text);
     QFETCH(bool, ticked);
     for (const QString &name : {QStringLiteral("Maximise"), QStringLiteral("Autosave"),
-                                QStringLiteral("Numbers")}) {
+                                QStringLiteral("Numbers"), QStringLiteral("Decode")}) {
         TNorvanePrefTrawlixPro pref;
         fillValid(pref, m_start);
         *field(pref, name) = text;
@@ -398,10 +402,11 @@ void TestTForm4::boxTickedOnlyForExactlyYes()
         dialog.fillFrom(pref);
         QCheckBox *box = name == QLatin1String("Maximise") ? dialog.CheckBox3
                          : name == QLatin1String("Autosave") ? dialog.CheckBox1
-                                                             : dialog.CheckBox2;
+                         : name == QLatin1String("Numbers")  ? dialog.CheckBox2
+                                                             : dialog.CheckBox4;
         QVERIFY2(box->isChecked() == ticked, qPrintable(name));
         const int ticks = dialog.CheckBox1->isChecked() + dialog.CheckBox2->isChecked()
-                          + dialog.CheckBox3->isChecked();
+                          + dialog.CheckBox3->isChecked() + dialog.CheckBox4->isChecked();
         QCOMPARE(ticks, int(ticked));
     }
 }

@@ -4,9 +4,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trawlix {
+
+namespace {
+
+// Standard input as an opened file for the read step: a regular file has its size.
+OpenedFile standardInputFile(int fd)
+{
+    OpenedFile file;
+    file.fd = fd;
+    file.path = "-";
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        file.size = qint64(status.st_size);
+    return file;
+}
+
+} // namespace
 
 namespace {
 
@@ -191,7 +208,12 @@ std::optional<FileResult> ParallelReader::readJob(qsizetype jobIndex, Recogniser
                 result.size = size;
                 state.size.store(size, std::memory_order_release);
             };
-            result.outcome = readOpenFile(m_options.standardInput, recogniser, *result.batch, observer);
+            std::optional<ReadOutcome> stepped;
+            if (m_options.readStep)
+                stepped = m_options.readStep(standardInputFile(m_options.standardInput), recogniser,
+                                             *result.batch, observer);
+            result.outcome = stepped ? *stepped
+                                     : readOpenFile(m_options.standardInput, recogniser, *result.batch, observer);
             finishStandardInputTurn();
         } else {
             result.outcome = ReadOutcome::Cancelled;

@@ -54,7 +54,8 @@ struct FileResult
 // position), reports progress in the file's raw bytes through observer.advanced, and stops
 // with ReadOutcome::Cancelled when *observer.cancelled turns true (the reading functions of
 // queuedfile.h do that themselves). getnumbers() has been called on the recogniser. Runs on
-// a reader thread, several at once.
+// a reader thread, several at once. Standard input comes through it too (path "-"), to be
+// read from where it stands: it may have been read from before, and may be a pipe.
 using ReadStep = std::function<std::optional<ReadOutcome>(const OpenedFile &file, Recogniser &recogniser,
                                                          WorkingList &batch, const ReadObserver &observer)>;
 

@@ -17,8 +17,8 @@ struct StoredValue
     QString TNorvanePrefTrawlixPro::*member;
 };
 
-// The nine values under their stored names, in the order they are read and written.
-constexpr std::array<StoredValue, 9> storedValues{{
+// The ten values under their stored names, in the order they are read and written.
+constexpr std::array<StoredValue, 10> storedValues{{
     {u"Autosave", &TNorvanePrefTrawlixPro::Autosave},
     {u"Columns", &TNorvanePrefTrawlixPro::Columns},
     {u"Default Open Dir", &TNorvanePrefTrawlixPro::Openfrom},
@@ -28,6 +28,7 @@ constexpr std::array<StoredValue, 9> storedValues{{
     {u"Numbers", &TNorvanePrefTrawlixPro::Numbers},
     {u"Textid", &TNorvanePrefTrawlixPro::Textid},
     {u"Listmax", &TNorvanePrefTrawlixPro::Listmax},
+    {u"Decode", &TNorvanePrefTrawlixPro::Decode},
 }};
 
 QStringList storedNames()

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// The program's nine preferences, kept in a settings file:
+// The program's ten preferences, kept in a settings file:
 // <root>/<Vendor>/<Program_name>.ini, root being the user's configuration folder.
 // Every value is text; the store gives them no meaning and applies no defaults.
 // Failures are raised as trawlix::TrawlixError with the text the user sees.
@@ -23,6 +23,7 @@ public:
     QString Numbers;
     QString Textid;
     QString Listmax;
+    QString Decode;       // look inside compressed files and documents
     QString Vendor;       // not stored: the folder under the root
     QString Program_name; // not stored: the file in that folder
 
@@ -43,7 +44,7 @@ public:
     // so nothing in it is lost and the next Saveprefs writes a sound one; the properties keep
     // their values (at start-up: empty, so the program starts with its defaults), and
     // unusableFile() tells the user once.
-    // Saveprefs: writes the nine values in one replacement of the file, then reloads them with
+    // Saveprefs: writes the ten values in one replacement of the file, then reloads them with
     // Loadprefs. "Failed to set data for '<name>'" names the first value in the order that
     // could not be written: those before it are on disk, it and those after keep their stored
     // text, and there is no reload. A file that cannot be replaced at all names "Autosave".

@@ -312,6 +312,7 @@ void TForm1::FormCreate()
     pref->Loadprefs();
     autosaveSwitch = !pref->Autosave.isEmpty();
     numbersSwitch = !pref->Numbers.isEmpty();
+    decodeSwitch = !pref->Decode.isEmpty();
 
     auto folderExists = [](const QString &path) {
         return !path.isEmpty() && QFileInfo(path).isDir();

@@ -63,6 +63,7 @@ public:
     QString helpFileName;          // "Trawlix.hlp", relative to the working directory
     bool numbersSwitch = false;    // mirrors pref->Numbers
     bool autosaveSwitch = false;   // mirrors pref->Autosave
+    bool decodeSwitch = false;     // mirrors pref->Decode
     qint32 filesSaved = 0;         // overflow files written since the current scan began
     qint32 displayedCount = 0;     // entries of listbox1 at the last Displaystatus
     qint32 selectedCount = 0;      // selected entries of listbox1 at the last Displaystatus
@@ -149,7 +150,8 @@ public:
     // The progress window's Cancel (and Escape): stops a running scan; nothing otherwise.
     void cancelScan();
     // Reads each queued file before the plain reading may (see trawlix::ReadStep): where
-    // decoding slots in, and how tests hold a read in progress. Empty: plain reading.
+    // decoding slots in, and how tests hold a read in progress. Empty: plain reading, or
+    // decoding while the decode switch is on.
     trawlix::ReadStep scanReadStep;
 
     // Editing commands (tform1_edit.cpp)

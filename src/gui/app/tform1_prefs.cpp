@@ -43,6 +43,8 @@ void TForm1::Preferences1Click()
     autosaveSwitch = dialog.CheckBox1->isChecked();
     pref->Numbers = yesOrEmpty(dialog.CheckBox2);
     numbersSwitch = dialog.CheckBox2->isChecked();
+    pref->Decode = yesOrEmpty(dialog.CheckBox4);
+    decodeSwitch = dialog.CheckBox4->isChecked();
     pref->Saveto = dialog.dir2->directory();
     pref->Openfrom = dialog.dir1->directory();
     pref->Saveprefs();

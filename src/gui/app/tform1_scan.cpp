@@ -4,6 +4,7 @@
 #include "app/statusline.h"
 #include "app/tform2.h"
 #include "app/tgauge.h"
+#include "decode/decodedread.h"
 #include "export/formats.h"
 #include "common/textfilewriter.h"
 #include "harvest/capacity.h"
@@ -171,7 +172,9 @@ void TForm1::scan1Click()
             trawlix::ReaderOptions reading;
             reading.numbersSwitch = numbersSwitch;
             reading.regularFilesOnly = true;
-            reading.readStep = scanReadStep;
+            reading.readStep = scanReadStep ? scanReadStep
+                               : decodeSwitch ? trawlix::ReadStep(trawlix::decodingStep)
+                                              : trawlix::ReadStep();
             reading.resultReady = [this] { postPumpScan(); };
             m_session = std::make_unique<trawlix::ScanSession>(
                 *m_master, files, order.locale(), trawlix::capacityLimit(pref->Listmax),

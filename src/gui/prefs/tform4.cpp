@@ -269,10 +269,13 @@ QWidget *TForm4::createOtherOptionsPage()
                                scan);
     CheckBox1 = createCheckBox(QStringLiteral("CheckBox1"),
                                QStringLiteral("Auto save to file when list maximum reached"), scan);
+    CheckBox4 = createCheckBox(QStringLiteral("CheckBox4"),
+                               QStringLiteral("Look inside &compressed files and documents"), scan);
     auto *scanLayout = new QVBoxLayout(scan);
     scanLayout->setSpacing(0);
     scanLayout->addWidget(CheckBox2, 0, Qt::AlignLeft);
     scanLayout->addWidget(CheckBox1, 0, Qt::AlignLeft);
+    scanLayout->addWidget(CheckBox4, 0, Qt::AlignLeft);
 
     auto *example = new QGroupBox(QStringLiteral("Current Delimited Text Setting"), page);
     Label1 = new QLabel(example);
@@ -314,6 +317,7 @@ void TForm4::fillFrom(const TNorvanePrefTrawlixPro &pref)
     CheckBox3->setChecked(isYes(pref.Maximise));
     CheckBox1->setChecked(isYes(pref.Autosave));
     CheckBox2->setChecked(isYes(pref.Numbers));
+    CheckBox4->setChecked(isYes(pref.Decode));
     dir2->setDirectory(pref.Saveto);
     dir1->setDirectory(pref.Openfrom);
 }

@@ -64,7 +64,7 @@ private:
     QButtonGroup *m_buttons;
 };
 
-// The preferences dialog: edits the nine settings. It is filled and read by the main window;
+// The preferences dialog: edits the ten settings. It is filled and read by the main window;
 // it keeps nothing between openings.
 class TForm4 : public QDialog
 {
@@ -89,6 +89,7 @@ public:
     QCheckBox *CheckBox1;
     QCheckBox *CheckBox2;
     QCheckBox *CheckBox3;
+    QCheckBox *CheckBox4; // look inside compressed files and documents
     RadioGroup *RadioGroup1;
     RadioGroup *RadioGroup2;
     QLabel *Label1;

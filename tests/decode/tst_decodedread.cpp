@@ -1,0 +1,370 @@
+#include "decode/decodedread.h"
+#include "decode/decodedtext.h"
+#include "decode/filedecoder.h"
+#include "fixturefiles.h"
+#include "harvest/addressorder.h"
+#include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+using namespace trawlix;
+using fixtures::Filter;
+using fixtures::Format;
+
+namespace {
+
+// Letters and spaces without an "@": text in which nothing is an address, and which does
+// not compress to nothing.
+QByteArray filler(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, ' ');
+    for (char &c : bytes)
+        c = random.bounded(6) == 0 ? ' ' : char('a' + random.bounded(26));
+    return bytes;
+}
+
+QByteArray zip(const QByteArray &name, const QByteArray &bytes)
+{
+    return fixtures::archiveOf(Format::Zip, Filter::None, {{name, bytes}});
+}
+
+const QByteArray docxDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+    "<w:p><w:r><w:t>Write to jo</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>e@example.zz</w:t></w:r></w:p>"
+    "<w:p><w:r><w:t>abc</w:t></w:r></w:p><w:p><w:r><w:t>de@two.zz</w:t></w:r></w:p>"
+    "</w:body></w:document>";
+const QByteArray docxRelationships =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/hyperlink\" Target=\"mailto:rel@example.zz\" TargetMode=\"External\"/>"
+    "</Relationships>";
+
+} // namespace
+
+class TestDecodedRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void addressesFound_data();
+    void addressesFound();
+    void faultsKeepWhatCameBefore_data();
+    void faultsKeepWhatCameBefore();
+    void bombIsCutAtItsLimit();
+    void progressFollowsTheFileBytes();
+    void readsThroughAPipe();
+    void cancelStopsTheDecoding();
+    void stepLeavesPlainFilesToThePlainReading_data();
+    void stepLeavesPlainFilesToThePlainReading();
+
+private:
+    struct Read
+    {
+        bool ok = false;
+        QStringList entries;
+    };
+    QString writeFile(const QByteArray &bytes);
+    Read readDecoded(int fd, const ReadObserver &observer = {});
+    Read readDecoded(const QByteArray &bytes, const ReadObserver &observer = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AddressOrder m_order;
+};
+
+void TestDecodedRead::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestDecodedRead::writeFile(const QByteArray &bytes)
+{
+    const QString path = m_dir->filePath(QStringLiteral("file"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+TestDecodedRead::Read TestDecodedRead::readDecoded(int fd, const ReadObserver &observer)
+{
+    WorkingList batch(m_order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    Read read;
+    read.ok = trawlix::readDecoded(fd, recogniser, batch, observer, 4096) == ReadOutcome::Completed;
+    read.entries = batch.entries();
+    return read;
+}
+
+TestDecodedRead::Read TestDecodedRead::readDecoded(const QByteArray &bytes, const ReadObserver &observer)
+{
+    const int fd = ::open(QFile::encodeName(writeFile(bytes)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        qFatal("cannot open the fixture");
+    Read read = readDecoded(fd, observer);
+    ::close(fd);
+    return read;
+}
+
+void TestDecodedRead::addressesFound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray mail = "From: Ann <Ann@Example.zz>.\nTo: bob@example.zz\n";
+    const QStringList mailAddresses = {"ann@example.zz", "bob@example.zz"};
+    QTest::newRow("gzip") << fixtures::compressed(Filter::Gzip, mail) << mailAddresses;
+    QTest::newRow("bzip2") << fixtures::compressed(Filter::Bzip2, mail) << mailAddresses;
+    QTest::newRow("xz") << fixtures::compressed(Filter::Xz, mail) << mailAddresses;
+    QTest::newRow("zstd") << fixtures::compressed(Filter::Zstd, mail) << mailAddresses;
+    QTest::newRow("lz4") << fixtures::compressed(Filter::Lz4, mail) << mailAddresses;
+    QTest::newRow("an empty gzip") << fixtures::compressed(Filter::Gzip, {}) << QStringList();
+
+    // "abc" ends the first member and "de@two.zz" starts the second: read as one stream
+    // they would give "abcde@two.zz".
+    const QList<fixtures::Member> twoMembers = {{"one.txt", "first ann@one.zz\ntail abc"},
+                                                {"two.txt", "de@two.zz more"}};
+    const QStringList twoMemberAddresses = {"ann@one.zz", "de@two.zz"};
+    QTest::newRow("tar.gz, each member ends its last token")
+        << fixtures::archiveOf(Format::Tar, Filter::Gzip, twoMembers) << twoMemberAddresses;
+    QTest::newRow("zip, each member ends its last token")
+        << fixtures::archiveOf(Format::Zip, Filter::None, twoMembers) << twoMemberAddresses;
+    QTest::newRow("cpio.xz") << fixtures::archiveOf(Format::Cpio, Filter::Xz, twoMembers)
+                             << twoMemberAddresses;
+    QTest::newRow("7z") << fixtures::archiveOf(Format::SevenZip, Filter::None, twoMembers)
+                        << twoMemberAddresses;
+
+    QTest::newRow("docx: text split over runs, paragraphs apart, a mailto hyperlink")
+        << fixtures::archiveOf(Format::Zip, Filter::None,
+                               {{"[Content_Types].xml", "<Types/>"},
+                                {"word/document.xml", docxDocument},
+                                {"word/_rels/document.xml.rels", docxRelationships}})
+        << QStringList{"de@two.zz", "joe@example.zz", "rel@example.zz"};
+    QTest::newRow("XML in a tar is read as it stands")
+        << fixtures::archiveOf(Format::Tar, Filter::None, {{"word/document.xml", docxDocument}})
+        << QStringList{"de@two.zz", "e@example.zz"};
+
+    const QByteArray pdf = fixtures::pdfWith("Write to pdf@example.zz", "mailto:link@example.zz");
+    const QStringList pdfAddresses = {"link@example.zz", "pdf@example.zz"};
+    QTest::newRow("PDF: page text and link target") << pdf << pdfAddresses;
+    QTest::newRow("PDF in a zip") << zip("doc.pdf", pdf) << pdfAddresses;
+    QTest::newRow("gzip in a zip")
+        << zip("mail.gz", fixtures::compressed(Filter::Gzip, "nested@example.zz"))
+        << QStringList{"nested@example.zz"};
+
+    // Deflated, so the innermost address never shows in the bytes of a zip read as it stands.
+    const QByteArray deep = "deep@example.zz deep@example.zz deep@example.zz";
+    QTest::newRow("containers four deep are followed")
+        << zip("3.zip", zip("2.zip", zip("1.zip", zip("deep.txt", deep))))
+        << QStringList{"deep@example.zz"};
+    QTest::newRow("a fifth container is read as it stands")
+        << zip("4.zip", zip("3.zip", zip("2.zip", zip("1.zip", zip("deep.txt", deep)))))
+        << QStringList();
+
+    QTest::newRow("plain text") << QByteArray("plain@example.zz") << QStringList{"plain@example.zz"};
+    QTest::newRow("telephone numbers that begin like cpio")
+        << QByteArray("07070 123456 07070 654321 tel@example.zz")
+        << QStringList{"tel@example.zz"};
+}
+
+void TestDecodedRead::addressesFound()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    const Read read = readDecoded(file);
+    QVERIFY(read.ok);
+    QCOMPARE(read.entries, expected);
+}
+
+void TestDecodedRead::faultsKeepWhatCameBefore_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray text = "kept@early.zz\n" + filler(256 * 1024, 1) + "\nlost@late.zz\n";
+    const QByteArray gzip = fixtures::compressed(Filter::Gzip, text);
+    QTest::newRow("truncated gzip") << gzip.left(gzip.size() * 2 / 3) << QStringList{"kept@early.zz"};
+
+    QByteArray damaged = fixtures::archiveOf(
+        Format::Zip, Filter::None, {{"a.txt", "kept@first.zz"}, {"b.txt", text}});
+    const qsizetype second = damaged.indexOf("PK\x03\x04", 4);
+    QVERIFY(second > 0);
+    for (qsizetype i = second + 200; i < second + 400; ++i)
+        damaged[i] = char(~damaged[i]);
+    QTest::newRow("corrupt zip") << damaged << QStringList{"kept@first.zz"};
+
+    QTest::newRow("encrypted zip")
+        << fixtures::archiveOf(Format::Zip, Filter::None, {{"secret.txt", "hidden@example.zz"}},
+                               "zip:encryption=zipcrypt", "password")
+        << QStringList();
+
+    const QByteArray pdf = fixtures::pdfWith("Write to pdf@example.zz", "mailto:link@example.zz");
+    // poppler repairs a file that has lost its end and shows what is left.
+    QTest::newRow("PDF cut short after its trailer")
+        << pdf.left(pdf.indexOf("startxref")) << QStringList{"link@example.zz", "pdf@example.zz"};
+    QTest::newRow("PDF cut short before its trailer")
+        << pdf.left(pdf.indexOf("xref")) << QStringList();
+    QTest::newRow("PDF header over garbage")
+        << QByteArray("%PDF-1.4\nnot a document at all, gar@bage.zz") << QStringList();
+}
+
+void TestDecodedRead::faultsKeepWhatCameBefore()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    const Read read = readDecoded(file);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.entries, expected);
+}
+
+void TestDecodedRead::bombIsCutAtItsLimit()
+{
+    // Concatenated gzip members decode to the concatenation of their contents: 17 times
+    // 64 MiB of zeros from a file of about 1 MiB, past the least limit of 1 GiB.
+    const QByteArray zeros = fixtures::compressed(Filter::Gzip, QByteArray(64 << 20, '\0'));
+    QByteArray bomb = fixtures::compressed(Filter::Gzip, "early@bomb.zz ");
+    for (int i = 0; i < 17; ++i)
+        bomb += zeros;
+    const int fd = ::open(QFile::encodeName(writeFile(bomb)).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+
+    struct Counted : DecodedText
+    {
+        qint64 bytes = 0;
+        QByteArray start;
+        void text(QByteArrayView more) override
+        {
+            if (start.size() < 64)
+                start += more.first(std::min<qsizetype>(more.size(), 64));
+            bytes += more.size();
+        }
+        void memberEnd() override {}
+    } counted;
+    DecoderInput input;
+    input.fd = fd;
+    input.size = bomb.size();
+    input.blockSize = 64 * 1024;
+    input.start.resize(kSniffSize);
+    QCOMPARE(::read(fd, input.start.data(), std::size_t(kSniffSize)), ssize_t(kSniffSize));
+    input.seekable = true;
+    std::atomic<qint64> bytesRead{kSniffSize};
+    QVERIFY(!decodeFile(FileKind::Container, input, counted, bytesRead));
+    ::close(fd);
+    QVERIFY(counted.start.startsWith("early@bomb.zz "));
+    QVERIFY2(counted.bytes <= kLeastDecodedLimit, qPrintable(QString::number(counted.bytes)));
+    QVERIFY2(counted.bytes > kLeastDecodedLimit - (1 << 20), qPrintable(QString::number(counted.bytes)));
+}
+
+void TestDecodedRead::progressFollowsTheFileBytes()
+{
+    const QByteArray gzip = fixtures::compressed(Filter::Gzip, filler(1 << 20, 2) + " end@example.zz");
+    QList<qint64> advanced;
+    ReadObserver observer;
+    observer.advanced = [&](qint64 done) { advanced.append(done); };
+    const Read read = readDecoded(gzip, observer);
+    QVERIFY(read.ok);
+    QCOMPARE(read.entries, QStringList{"end@example.zz"});
+    QVERIFY(advanced.size() > 2);
+    QVERIFY(std::is_sorted(advanced.cbegin(), advanced.cend()));
+    QCOMPARE(advanced.last(), gzip.size());
+}
+
+void TestDecodedRead::readsThroughAPipe()
+{
+    const QByteArray gzip = fixtures::compressed(
+        Filter::Gzip, filler(300 * 1024, 3) + " piped@example.zz");
+    int fds[2];
+    QCOMPARE(::pipe2(fds, O_CLOEXEC), 0);
+    std::thread writer([&] {
+        qsizetype done = 0;
+        while (done < gzip.size()) {
+            const ssize_t wrote = ::write(fds[1], gzip.constData() + done, std::size_t(gzip.size() - done));
+            if (wrote <= 0)
+                break;
+            done += wrote;
+        }
+        ::close(fds[1]);
+    });
+    const Read read = readDecoded(fds[0]);
+    writer.join();
+    ::close(fds[0]);
+    QVERIFY(read.ok);
+    QCOMPARE(read.entries, QStringList{"piped@example.zz"});
+}
+
+void TestDecodedRead::cancelStopsTheDecoding()
+{
+    const QByteArray gzip = fixtures::compressed(Filter::Gzip, "first@example.zz " + filler(1 << 20, 4));
+    std::atomic<bool> cancelled{false};
+    ReadObserver observer;
+    observer.cancelled = &cancelled;
+    qint64 lastDone = 0;
+    observer.advanced = [&](qint64 done) {
+        lastDone = done;
+        cancelled = true; // after the first block
+    };
+    const int fd = ::open(QFile::encodeName(writeFile(gzip)).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    WorkingList batch(m_order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    QCOMPARE(trawlix::readDecoded(fd, recogniser, batch, observer, 4096), ReadOutcome::Cancelled);
+    ::close(fd);
+    QVERIFY(lastDone < gzip.size());
+}
+
+void TestDecodedRead::stepLeavesPlainFilesToThePlainReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("plain text") << QByteArray("plain@example.zz") << false << QStringList();
+    QTest::newRow("gzip") << fixtures::compressed(Filter::Gzip, "packed@example.zz") << true
+                          << QStringList{"packed@example.zz"};
+    QTest::newRow("PDF") << fixtures::pdfWith("text@example.zz", "mailto:link@example.zz") << true
+                         << QStringList{"link@example.zz", "text@example.zz"};
+}
+
+void TestDecodedRead::stepLeavesPlainFilesToThePlainReading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, taken);
+    QFETCH(QStringList, expected);
+    OpenedFile opened;
+    QVERIFY(openQueuedFile(QFile::encodeName(writeFile(file)), true, &opened));
+    WorkingList batch(m_order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    QList<qint64> started;
+    ReadObserver observer;
+    observer.started = [&](qint64 size) { started.append(size); };
+    const std::optional<ReadOutcome> outcome = decodingStep(opened, recogniser, batch, observer);
+    QCOMPARE(outcome.has_value(), taken);
+    if (taken) {
+        QCOMPARE(*outcome, ReadOutcome::Completed);
+        QCOMPARE(started, QList<qint64>{file.size()});
+    } else {
+        // Nothing read, nothing told: the plain reading starts from the beginning.
+        QVERIFY(started.isEmpty());
+        QCOMPARE(::lseek(opened.fd, 0, SEEK_CUR), off_t(0));
+    }
+    QCOMPARE(batch.entries(), expected);
+    ::close(opened.fd);
+}
+
+QTEST_GUILESS_MAIN(TestDecodedRead)
+#include "tst_decodedread.moc"
