@@ -160,9 +160,10 @@ void TestTForm4::layoutAndButtons()
 {
     TForm4 dialog(m_start, m_desktop);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
-    QCOMPARE(dialog.size(), QSize(351, 270));
+    // The original 351 x 270, 20 pixels higher for the decoding check box.
+    QCOMPARE(dialog.size(), QSize(351, 290));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.TabbedNotebook1->geometry(), QRect(0, 0, 351, 233));
+    QCOMPARE(dialog.TabbedNotebook1->geometry(), QRect(0, 0, 351, 253));
     QCOMPARE(dialog.TabbedNotebook1->tabText(0), QStringLiteral("Open Directory"));
     QCOMPARE(dialog.TabbedNotebook1->tabText(1), QStringLiteral("Save Directory"));
     QCOMPARE(dialog.TabbedNotebook1->tabText(2), QStringLiteral("Other Options"));

@@ -182,14 +182,15 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
     QFont dialogFont = font();
     dialogFont.setPointSize(8);
     setFont(dialogFont);
-    setFixedSize(351, 270);
+    // 20 pixels higher than the original 351 x 270, for the third Scan Options check box.
+    setFixedSize(351, 290);
     // Modal to the main window only, so that the help window that "&Help" opens stays usable.
     setWindowModality(Qt::WindowModal);
 
     // Created in Tab order: the notebook and its pages, then Close, Help, Cancel.
     TabbedNotebook1 = new QTabWidget(this);
     TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
-    TabbedNotebook1->setGeometry(0, 0, 351, 233);
+    TabbedNotebook1->setGeometry(0, 0, 351, 253);
 
     dir1 = new DirectoryList(TabbedNotebook1);
     dir1->setObjectName(QStringLiteral("dir1"));
@@ -203,9 +204,9 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
     CloseButton = createButton(QStringLiteral("CloseButton"), QStringLiteral("&Close"), this);
     Button2 = createButton(QStringLiteral("Button2"), QStringLiteral("&Help"), this);
     CancelButton = createButton(QStringLiteral("CancelButton"), QStringLiteral("&Cancel"), this);
-    Button2->setGeometry(103, 239, 75, 25);
-    CancelButton->setGeometry(186, 239, 75, 25);
-    CloseButton->setGeometry(269, 239, 75, 25);
+    Button2->setGeometry(103, 259, 75, 25);
+    CancelButton->setGeometry(186, 259, 75, 25);
+    CloseButton->setGeometry(269, 259, 75, 25);
     setTabOrder(CloseButton, Button2);
     setTabOrder(Button2, CancelButton);
 
@@ -287,7 +288,7 @@ QWidget *TForm4::createOtherOptionsPage()
     auto *exampleLayout = new QHBoxLayout(example);
     exampleLayout->addWidget(Label1);
 
-    // The page is as high as the notebook allows (233 pixels): the groups keep no margin above
+    // The page is as high as the notebook allows (253 pixels): the groups keep no margin above
     // or below their controls, which would otherwise be squeezed and cut off.
     for (QGroupBox *group : {listLength, view, static_cast<QGroupBox *>(RadioGroup1),
                              static_cast<QGroupBox *>(RadioGroup2), scan, example})
