@@ -81,7 +81,7 @@ focused "$help"
 # "&Cancel" (its access key is shared with "&Close"): a click at the middle of the button,
 # once the help window no longer covers it.
 xdotool windowmove --sync "$help" 0 0
-xdotool mousemove --window "$prefs" --sync 223 251 click 1
+xdotool mousemove --window "$prefs" --sync 223 271 click 1
 gone "Preferences"
 window "Email Address Trawlix Help" >/dev/null
 
