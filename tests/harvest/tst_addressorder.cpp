@@ -104,12 +104,15 @@ void TestAddressOrder::agreesWithCollator()
         QCOMPARE(order.equal(a, b), expected == 0);
         if (order.isPlain(a) && order.isPlain(b)) {
             QCOMPARE(sign(order.comparePlain(a, b)), expected);
+            std::uint32_t hashA = 0;
+            std::uint32_t hashB = 0;
+            QVERIFY(order.plainHash(a, &hashA) && order.plainHash(b, &hashB));
             if (expected == 0)
-                QCOMPARE(order.plainHash(a), order.plainHash(b));
-            const auto keyA = order.plainPrefixKey(a);
-            const auto keyB = order.plainPrefixKey(b);
-            if (keyA != keyB)
-                QCOMPARE(keyA < keyB ? -1 : 1, expected);
+                QCOMPARE(hashA, hashB);
+            const QByteArray latin1 = a.toLatin1();
+            std::uint32_t hashLatin1 = 0;
+            QVERIFY(order.plainHash(QLatin1StringView(latin1), &hashLatin1));
+            QCOMPARE(hashLatin1, hashA);
         }
     }
 }

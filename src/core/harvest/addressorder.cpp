@@ -27,7 +27,8 @@ AddressOrder::AddressOrder(const QLocale &locale)
     : m_collator(locale)
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_weights = weightsFor(m_collator);
+    m_name = collationName(locale);
+    m_weights = weightsFor(m_name, m_collator);
 }
 
 int AddressOrder::compare(QStringView a, QStringView b) const
@@ -77,61 +78,57 @@ int AddressOrder::comparePlain(QStringView a, QStringView b) const
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::size_t AddressOrder::plainHash(QStringView text) const
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (QChar c : text)
-        h = (h ^ (*m_weights)[c.unicode()]) * 0x100000001b3ull;
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 32;
-    return std::size_t(h);
-}
-
-bool AddressOrder::plainKeys(QStringView text, std::size_t *hash, PlainKeys *keys) const
+template <typename Char>
+bool AddressOrder::hashWeights(const Char *text, qsizetype length, std::uint32_t *hash) const
 {
     if (!m_weights)
         return false;
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    PlainKeys packed = {0, 0, 0};
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const std::uint8_t w = weightOf(text[i].unicode());
+    // Eight weights to a word, one multiply per word: hashing runs once per address added.
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ std::uint64_t(length);
+    std::uint64_t word = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const std::uint8_t w = weightOf(char16_t(text[i]));
         if (w == 0)
             return false;
-        h = (h ^ w) * 0x100000001b3ull;
-        if (i < 24)
-            packed[std::size_t(i / 8)] |= std::uint64_t(w) << (56 - 8 * (i % 8));
+        word = (word << 8) | w;
+        if ((i & 7) == 7) {
+            h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+            word = 0;
+        }
     }
+    h = (h ^ word) * 0x94d049bb133111ebull;
     h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 32;
-    *hash = std::size_t(h);
-    *keys = packed;
+    *hash = std::uint32_t(h >> 32) ^ std::uint32_t(h);
     return true;
 }
 
-std::uint64_t AddressOrder::plainPrefixKey(QStringView text) const
+bool AddressOrder::plainHash(QStringView text, std::uint32_t *hash) const
 {
-    std::uint64_t key = 0;
-    const qsizetype n = std::min<qsizetype>(text.size(), 8);
-    for (qsizetype i = 0; i < 8; ++i)
-        key = (key << 8) | (i < n ? (*m_weights)[text[i].unicode()] : 0u);
-    return key;
+    return hashWeights(text.utf16(), text.size(), hash);
 }
 
-std::shared_ptr<const AddressOrder::Weights> AddressOrder::weightsFor(const QCollator &collator)
+bool AddressOrder::plainHash(QLatin1StringView text, std::uint32_t *hash) const
+{
+    return hashWeights(reinterpret_cast<const unsigned char *>(text.data()), text.size(), hash);
+}
+
+QString AddressOrder::collationName(const QLocale &locale)
+{
+    // The C locale ("en" by that name) has no ICU collator.
+    return locale.language() == QLocale::C ? QStringLiteral("C") : locale.bcp47Name();
+}
+
+std::shared_ptr<const AddressOrder::Weights> AddressOrder::weightsFor(const QString &name,
+                                                                     const QCollator &collator)
 {
     // Deriving and checking a table takes a few tens of milliseconds: do it once per locale.
     static std::mutex mutex;
     static std::map<QString, std::shared_ptr<const Weights>> cache;
-    // The name the collator hands to ICU; the C locale ("en" by that name) has no ICU collator.
-    const QLocale locale = collator.locale();
-    const QString key = locale.language() == QLocale::C ? QStringLiteral("C") : locale.bcp47Name();
     std::lock_guard lock(mutex);
-    auto found = cache.find(key);
+    auto found = cache.find(name);
     if (found == cache.end())
-        found = cache.emplace(key, deriveWeights(collator)).first;
+        found = cache.emplace(name, deriveWeights(collator)).first;
     return found->second;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCollator>
+#include <QLatin1StringView>
 #include <QLocale>
 #include <QStringView>
 
@@ -35,30 +36,36 @@ public:
 
     // The fast path, for callers that sort or hash many strings (WorkingList).
     bool hasPlainOrder() const { return m_weights != nullptr; }
+    // The weight of one character on the fast path, from 1 up; 0 for a character outside
+    // it, and for every character when there is no fast path. Plain strings compare like
+    // their weights, character by character, the shorter first when one is a prefix.
+    std::uint8_t plainWeight(char16_t c) const { return m_weights && c < 128 ? (*m_weights)[c] : 0; }
     // True when every character of `text` has a plain weight (never without a fast path).
     bool isPlain(QStringView text) const;
     // compare() for two plain strings, without checking that they are plain.
     int comparePlain(QStringView a, QStringView b) const;
-    // Equal for plain strings that compare equal; only meaningful for plain strings.
-    std::size_t plainHash(QStringView text) const;
-    // The first eight weights, most significant first, padded with 0: two plain strings
-    // whose keys differ compare like their keys.
-    std::uint64_t plainPrefixKey(QStringView text) const;
-    // The first 24 weights packed like plainPrefixKey, eight to a word.
-    using PlainKeys = std::array<std::uint64_t, 3>;
-    // isPlain, plainHash and PlainKeys in one pass; false (and nothing set) when the text
-    // is not plain.
-    bool plainKeys(QStringView text, std::size_t *hash, PlainKeys *keys) const;
+    // A hash of the weights of plain `text`, equal for plain texts that compare equal;
+    // false (and `hash` untouched) when the text is not plain.
+    bool plainHash(QStringView text, std::uint32_t *hash) const;
+    bool plainHash(QLatin1StringView text, std::uint32_t *hash) const;
+    // Whether `other` orders every pair of strings as this order does (the same locale),
+    // so that lists under the two can share their hashes and sorting.
+    bool sameOrderAs(const AddressOrder &other) const { return m_name == other.m_name; }
 
 private:
     // Weight of each ASCII code unit; 0 for a character outside the fast path.
     using Weights = std::array<std::uint8_t, 128>;
 
     std::uint8_t weightOf(char16_t c) const { return c < 128 ? (*m_weights)[c] : 0; }
-    static std::shared_ptr<const Weights> weightsFor(const QCollator &collator);
+    template <typename Char>
+    bool hashWeights(const Char *text, qsizetype length, std::uint32_t *hash) const;
+    // The name the collator hands to ICU.
+    static QString collationName(const QLocale &locale);
+    static std::shared_ptr<const Weights> weightsFor(const QString &name, const QCollator &collator);
     static std::shared_ptr<const Weights> deriveWeights(const QCollator &collator);
 
     QCollator m_collator;
+    QString m_name; // collationName of the locale
     std::shared_ptr<const Weights> m_weights;
 };
 

@@ -5,30 +5,36 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace trawlix {
 
 // A sorted string list that silently ignores an entry equal (under AddressOrder) to one
 // it already holds; the first one added wins. The master list and both batches of a scan
-// are working lists, and so is the address list's model.
+// are working lists.
 //
-// The visible result is always that of a sorted insert of each entry in turn, but the
-// list batches the work so that adding millions of entries stays O(n log n): added
-// entries wait in a pending area (exact and fold-key duplicates dropped by a hash), and
-// the first read sorts them once and merges them into the sorted part in one pass.
-// Reading functions are const but may do that settling.
+// The visible result is always that of a sorted insert of each entry in turn, but the list
+// keeps its entries in the order they came and sorts them only when it is read or a page
+// is cut, so that adding costs the same however long the list is: a scan of many small
+// files costs what the files hold, not files times list. Whether an entry is new is a
+// hash look-up over its plain weights (see AddressOrder); the few entries outside the
+// plain order (typed ones beyond ASCII, or all of them in a locale without a fast path)
+// are kept in a tree ordered by the collator instead. The texts are stored one after the
+// other in one block, a byte per character where they fit: about 50 bytes an address,
+// the index included.
 //
-// The order must outlive the list.
+// Copies share their entries until one of them changes, so merging a batch into an empty
+// list copies nothing. Reading functions are const but may sort. A list is used by one
+// thread at a time (a batch may be handed to another thread when its reader is done with
+// it); the order must outlive the list.
 class WorkingList
 {
 public:
     explicit WorkingList(const AddressOrder &order);
 
     // A list holding `entries`, which must already be sorted by `order` with no two equal
-    // (checked in debug builds). Costs nothing more than taking the list.
-    static WorkingList fromSortedUnique(const AddressOrder &order, QStringList entries);
+    // (checked in debug builds). Costs one copy of the texts and no comparisons.
+    static WorkingList fromSortedUnique(const AddressOrder &order, const QStringList &entries);
 
     const AddressOrder &order() const { return *m_order; }
 
@@ -38,15 +44,18 @@ public:
 
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }
-    const QString &at(qsizetype index) const;
+    QString at(qsizetype index) const;
     // All entries in order.
     QStringList entries() const;
+    // The entries at positions first … first + count - 1, fewer at the end of the list:
+    // a long list read a slice at a time never exists twice as QStrings.
+    QStringList entries(qsizetype first, qsizetype count) const;
     // The index of the entry equal to `entry` under the order, or -1.
     qsizetype indexOf(QStringView entry) const;
 
     // The first `count` entries (an overflow page), in order; fewer if the list is shorter.
     QStringList firstEntries(qsizetype count) const;
-    // Drops the first `count` entries without moving the rest.
+    // Drops the first `count` entries.
     void removeFirst(qsizetype count);
     // Cuts the first `count` entries (an overflow page) and returns them in order.
     QStringList takeFirst(qsizetype count);
@@ -56,32 +65,15 @@ public:
     void clear();
 
 private:
-    // An entry waiting to be merged. Sorting these records themselves, with the first
-    // weights inline, keeps the sort out of the strings' scattered memory.
-    struct Pending
-    {
-        QString text;
-        AddressOrder::PlainKeys keys; // when plain
-        std::uint32_t hash;
-        std::uint32_t arrival; // equal entries keep the first
-        bool plain;
-    };
+    class Store;
 
-    void settle() const;
-    bool sameKey(const Pending &held, const Pending &key, const QString &text) const;
-    int comparePending(const Pending &a, const Pending &b) const;
-    void growSlots() const;
-    // Index in m_sorted of the first entry not less than `entry`, searching from `from`.
-    qsizetype gallop(qsizetype from, QStringView entry) const;
+    // The store, made this list's own first if it is shared.
+    Store &writable();
+    // The store with the order set for this call, or null when the list is empty.
+    Store *readable() const;
 
     const AddressOrder *m_order;
-    // The settled entries, sorted and unique.
-    mutable QStringList m_sorted;
-    // Entries added since the last settling, in the order they came, no two alike by key.
-    mutable std::vector<Pending> m_pending;
-    // Open-addressing hash over m_pending: the entry's hash in the upper half, its index + 1
-    // in the lower half; 0 for a free slot.
-    mutable std::vector<std::uint64_t> m_slots;
+    std::shared_ptr<Store> m_store; // null while empty
 };
 
 } // namespace trawlix
