@@ -1,9 +1,11 @@
 // Writes a deterministic text corpus that looks like a mail archive mixed with web pages:
 // prose, mail headers, HTML with mail links, numbers and punctuation, and an address
 // every two hundred bytes or so, drawn from a fixed pool with Zipf frequencies (as in a
-// real archive, a few correspondents write most of the mail; "--uniform" draws evenly).
+// real archive, a few correspondents write most of the mail; "--uniform" draws evenly;
+// "--fresh" never repeats one, so that the corpus holds as many distinct addresses as it
+// holds addresses, and ignores the pool size).
 //
-//   gen_corpus OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform]
+//   gen_corpus OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform | --fresh]
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -68,29 +70,36 @@ const char *pick(Random &r, const char *const (&list)[N])
     return list[r.below(N)];
 }
 
+// The address with serial number `i`; the serial, written in letters, keeps them apart.
+std::string makeAddress(Random &r, std::size_t i)
+{
+    std::string a = pick(r, kFirst);
+    a += r.chance(50) ? "." : (r.chance(50) ? "_" : "-");
+    a += pick(r, kLast);
+    a += letters(i);
+    a += '@';
+    a += pick(r, kDomains);
+    if (r.chance(15)) // some written with capitals
+        a[0] = char(a[0] - 32);
+    return a;
+}
+
 std::vector<std::string> addressPool(Random &r, std::size_t count)
 {
     std::vector<std::string> pool;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string a = pick(r, kFirst);
-        a += r.chance(50) ? "." : (r.chance(50) ? "_" : "-");
-        a += pick(r, kLast);
-        a += letters(i);
-        a += '@';
-        a += pick(r, kDomains);
-        if (r.chance(15)) // some written with capitals
-            a[0] = char(a[0] - 32);
-        pool.push_back(a);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        pool.push_back(makeAddress(r, i));
     return pool;
 }
 
 class Writer
 {
 public:
-    Writer(Random &r, const std::vector<std::string> &pool, bool uniform) : m_r(r), m_pool(pool)
+    enum class Draw { Zipf, Uniform, Fresh };
+
+    Writer(Random &r, const std::vector<std::string> &pool, Draw draw) : m_r(r), m_pool(pool), m_draw(draw)
     {
-        if (uniform)
+        if (draw != Draw::Zipf)
             return;
         double sum = 0;
         for (std::size_t k = 0; k < pool.size(); ++k)
@@ -99,6 +108,11 @@ public:
 
     const std::string &address()
     {
+        if (m_draw == Draw::Fresh) {
+            // Its own stream, so the text around the addresses stays as in the other modes.
+            m_fresh = makeAddress(m_freshRandom, m_serial++);
+            return m_fresh;
+        }
         if (m_cumulative.empty())
             return m_pool[m_r.below(m_pool.size())];
         const double u = double(m_r.next() >> 11) / double(1ull << 53) * m_cumulative.back();
@@ -169,23 +183,29 @@ public:
 private:
     Random &m_r;
     const std::vector<std::string> &m_pool;
+    Draw m_draw;
     std::vector<double> m_cumulative; // Zipf weights summed, empty for even draws
+    Random m_freshRandom{77};
+    std::size_t m_serial = 0;
+    std::string m_fresh;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool uniform = false;
+    Writer::Draw draw = Writer::Draw::Zipf;
     std::vector<const char *> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--uniform") == 0)
-            uniform = true;
+            draw = Writer::Draw::Uniform;
+        else if (std::strcmp(argv[i], "--fresh") == 0)
+            draw = Writer::Draw::Fresh;
         else
             args.push_back(argv[i]);
     }
     if (args.empty()) {
-        std::fprintf(stderr, "usage: %s OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform | --fresh]\n", argv[0]);
         return 2;
     }
     const unsigned long long total = (args.size() > 1 ? std::strtoull(args[1], nullptr, 10) : 1024ull) << 20;
@@ -196,8 +216,8 @@ int main(int argc, char **argv)
         return 1;
     }
     Random random{20240612};
-    const std::vector<std::string> pool = addressPool(random, distinct);
-    Writer writer(random, pool, uniform);
+    const std::vector<std::string> pool = addressPool(random, draw == Writer::Draw::Fresh ? 0 : distinct);
+    Writer writer(random, pool, draw);
     unsigned long long written = 0;
     std::string chunk;
     while (written < total) {

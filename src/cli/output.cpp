@@ -41,4 +41,17 @@ QByteArray listBytes(const ScanOptions &options, const QStringList &entries)
     return lfLines(entries);
 }
 
+QByteArray listBytes(const ScanOptions &options, const WorkingList &list)
+{
+    // A page of links has one head and one tail around all of them.
+    if (options.format == OutputFormat::Web)
+        return listBytes(options, list.entries());
+    // Lines and delimited text are one line per entry: slices joined give the same bytes.
+    constexpr qsizetype kSlice = 65536;
+    QByteArray bytes;
+    for (qsizetype first = 0; first < list.size(); first += kSlice)
+        bytes += listBytes(options, list.entries(first, kSlice));
+    return bytes;
+}
+
 } // namespace trawlix::cli

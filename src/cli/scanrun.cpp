@@ -177,7 +177,7 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     }
     progress.clear();
 
-    return writeList(options, listBytes(options, master.entries()), console, status);
+    return writeList(options, listBytes(options, master), console, status);
 }
 
 int runTool(const QList<QByteArray> &arguments, const Console &console)

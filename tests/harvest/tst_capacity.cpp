@@ -116,10 +116,13 @@ void TestCapacity::failedSaveKeepsThePage()
     WorkingList adding(order);
     adding.add(entry(151));
     WorkingList removing(order);
+    removing.add(entry(1));
     QVERIFY_THROWS_EXCEPTION(TrawlixError, applyBatches(again, adding, removing, 100, [](const QStringList &) {
         throw TrawlixError(QStringLiteral("full"));
     }));
-    QCOMPARE(again.entries(), entries(1, 151));
+    QCOMPARE(again.entries(), entries(1, 151)); // merged, nothing cut, nothing struck
+    QVERIFY(adding.isEmpty());
+    QCOMPARE(removing.entries(), QStringList{entry(1)});
 }
 
 void TestCapacity::applyBatchesCutsBeforeRemoving()

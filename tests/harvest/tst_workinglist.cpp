@@ -1,4 +1,5 @@
 #include "harvest/addressorder.h"
+#include "harvest/capacity.h"
 #include "harvest/workinglist.h"
 
 #include <QCollator>
@@ -31,6 +32,15 @@ public:
         entries.insert(at, entry);
     }
 
+    qsizetype indexOf(const QString &entry) const
+    {
+        const auto at = std::lower_bound(entries.begin(), entries.end(), entry,
+                                         [this](const QString &a, const QString &b) {
+                                             return m_collator.compare(a, b) < 0;
+                                         });
+        return at != entries.end() && m_collator.compare(*at, entry) == 0 ? at - entries.begin() : -1;
+    }
+
     void removeExact(const QStringList &removals)
     {
         for (qsizetype r = removals.size() - 1; r >= 0; --r) {
@@ -49,10 +59,14 @@ private:
     QCollator m_collator;
 };
 
-QString randomEntry(std::mt19937 &random)
+QString randomEntry(std::mt19937 &random, int spread = 0)
 {
+    // Case variants, entries beyond ASCII (Latin-1 and wider), and some that the collator
+    // finds equal to plain ones although they are not plain themselves: a fullwidth letter,
+    // a soft hyphen it ignores.
     static const QStringList locals = {"anna", "Anna", "bob", "BOB", "b-ob", "b_ob", "carl.x", "dora",
-                                       "i", "I", "\u0131", "\u0130", "\u00e9mile", "Emile", "aa", "\u00e5"};
+                                       "i", "I", "\u0131", "\u0130", "\u00e9mile", "Emile", "aa", "\u00e5",
+                                       "\uff42ob", "bo\u00adb", "\u00c9MILE"};
     static const QStringList domains = {"example.zz", "Example.ZZ", "ex-ample.zz", "ex.ample.zz", "b.cc"};
     const auto pick = [&random](qsizetype bound) {
         return std::uniform_int_distribution<qsizetype>(0, bound - 1)(random);
@@ -62,6 +76,8 @@ QString randomEntry(std::mt19937 &random)
     entry += locals.at(pick(locals.size()));
     if (pick(3))
         entry += locals.at(pick(locals.size())).toLower();
+    if (spread > 0 && pick(4))
+        entry += QString::number(pick(spread));
     if (pick(8))
         entry += QLatin1Char('@') + domains.at(pick(domains.size()));
     return entry;
@@ -121,45 +137,65 @@ void TestWorkingList::removeExactIsByteForByte()
 void TestWorkingList::behavesLikeSortedInsert_data()
 {
     QTest::addColumn<QString>("locale");
-    for (const char *name : {"C", "en_US", "tr_TR", "da_DK"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("spread"); // how many more distinct entries, 0 for few
+    for (const char *name : {"C", "en_US", "tr_TR", "da_DK"}) {
+        QTest::addRow("%s, small lists", name) << QString::fromLatin1(name) << 150 << 40 << 0;
+        // Long enough for the hash to grow, texts to be compacted and sorts to be split.
+        QTest::addRow("%s, long lists", name) << QString::fromLatin1(name) << 3 << 60 << 20000;
+    }
 }
 
 void TestWorkingList::behavesLikeSortedInsert()
 {
     QFETCH(QString, locale);
+    QFETCH(int, rounds);
+    QFETCH(int, steps);
+    QFETCH(int, spread);
     const AddressOrder order{QLocale(locale)};
     std::mt19937 random(99);
     const auto pick = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    // Up to a few thousand entries per operation on the long lists.
+    const int most = spread > 0 ? 2000 : 12;
 
-    for (int round = 0; round < 150; ++round) {
-        WorkingList list(order);
+    for (int round = 0; round < rounds; ++round) {
         PlainList plain{QLocale(locale)};
-        for (int step = 0; step < 40; ++step) {
-            switch (pick(7)) {
+        for (int i = pick(most); i > 0; --i)
+            plain.add(randomEntry(random, spread));
+        // Starts as a scan does, from the address list; now and then from nothing.
+        WorkingList list = pick(4) ? WorkingList::fromSortedUnique(order, plain.entries) : WorkingList(order);
+        if (list.isEmpty())
+            plain.entries.clear();
+        // A copy shares the entries until one of the two changes.
+        WorkingList copy = list;
+        const QStringList copied = plain.entries;
+        for (int step = 0; step < steps; ++step) {
+            switch (pick(9)) {
             case 0:
-            case 1:
-            case 2: { // single adds, read at once or left pending
-                const int count = 1 + pick(10);
+            case 1: { // single adds, read at once or left for later
+                const int count = 1 + pick(most);
                 for (int i = 0; i < count; ++i) {
-                    const QString entry = randomEntry(random);
+                    const QString entry = randomEntry(random, spread);
                     list.add(entry);
                     plain.add(entry);
                 }
                 break;
             }
+            case 2:
             case 3: { // a whole batch merged
                 WorkingList batch(order);
-                const int count = pick(12);
+                const int count = pick(most);
                 for (int i = 0; i < count; ++i)
-                    batch.add(randomEntry(random));
+                    batch.add(randomEntry(random, spread));
                 for (const QString &entry : batch.entries())
                     plain.add(entry);
                 list.addAll(batch);
+                batch.add(randomEntry(random, spread)); // the batch changes on its own
                 break;
             }
             case 4: { // a page cut from the front
-                const int count = pick(4);
+                const int count = pick(most / 3 + 4);
                 const QStringList page = list.takeFirst(count);
                 QCOMPARE(page, plain.entries.first(std::min<qsizetype>(count, plain.entries.size())));
                 plain.entries.remove(0, page.size());
@@ -167,24 +203,60 @@ void TestWorkingList::behavesLikeSortedInsert()
             }
             case 5: { // a removing batch struck
                 WorkingList removing(order);
-                const int count = pick(8);
+                const int count = pick(most);
                 for (int i = 0; i < count; ++i)
                     removing.add(pick(2) && !plain.entries.isEmpty()
                                      ? plain.entries.at(pick(int(plain.entries.size())))
-                                     : randomEntry(random));
+                                     : randomEntry(random, spread));
                 plain.removeExact(removing.entries());
                 list.removeExact(removing);
                 break;
             }
-            default: // reads in the middle of it all
+            case 6: { // a scan's step: merge, cut pages beyond the limit, strike
+                WorkingList adding(order);
+                WorkingList removing(order);
+                for (int i = pick(most); i > 0; --i)
+                    adding.add(randomEntry(random, spread));
+                for (int i = pick(most / 4 + 2); i > 0; --i)
+                    removing.add(randomEntry(random, spread));
+                const int limit = 1 + pick(most + 10);
+                QList<QStringList> pages;
+                const QStringList added = adding.entries();
+                const QStringList removed = removing.entries();
+                applyBatches(list, adding, removing, limit, [&pages](const QStringList &page) { pages.append(page); });
+                for (const QString &entry : added)
+                    plain.add(entry);
+                QList<QStringList> expected;
+                while (plain.entries.size() > limit) {
+                    expected.append(plain.entries.first(limit));
+                    plain.entries.remove(0, limit);
+                }
+                plain.removeExact(removed);
+                QCOMPARE(pages, expected);
+                QVERIFY(adding.isEmpty() && removing.isEmpty());
+                break;
+            }
+            case 7: // emptied and refilled
+                if (pick(4) == 0) {
+                    list.clear();
+                    plain.entries.clear();
+                }
+                break;
+            default: { // reads in the middle of it all
                 QCOMPARE(list.size(), plain.entries.size());
                 if (!plain.entries.isEmpty()) {
                     const int i = pick(int(plain.entries.size()));
                     QCOMPARE(list.at(i), plain.entries.at(i));
+                    QCOMPARE(list.indexOf(plain.entries.at(i)), i);
+                    const QString other = pick(2) ? plain.entries.at(i).toUpper() : randomEntry(random, spread);
+                    QCOMPARE(list.indexOf(other), plain.indexOf(other));
+                    QCOMPARE(list.entries(i, 5), plain.entries.mid(i, 5));
                 }
+            }
             }
         }
         QCOMPARE(list.entries(), plain.entries);
+        QCOMPARE(copy.entries(), copied);
     }
 }
 

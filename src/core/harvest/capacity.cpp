@@ -27,9 +27,11 @@ void applyBatches(WorkingList &master, WorkingList &adding, WorkingList &removin
                   const SavePage &savePage, const KeepCutting &keepCutting)
 {
     master.addAll(adding);
+    // Emptied before the cut: a master that took over the batch's entries (see addAll)
+    // then owns them alone, and cutting pages copies nothing.
+    adding.clear();
     checklistsize(master, limit, savePage, keepCutting);
     master.removeExact(removing);
-    adding.clear();
     removing.clear();
 }
 
