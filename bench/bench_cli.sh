@@ -3,23 +3,33 @@
 #  - on a ~1 GiB corpus: `cat FILE > /dev/null`, `trawlix-scan FILE`, and ripgrep and grep
 #    pipelines that cut out the same tokens (runs of address characters holding an "@",
 #    without the address test, so they do less than trawlix-scan) followed by `sort -u -f`;
-#  - on 2 million distinct addresses, one per line: trawlix-scan and `sort -f -u`.
+#  - on 2 million distinct addresses, one per line: trawlix-scan and `sort -f -u`;
+#  - on a folder of 60,000 small files, each with one address of its own: trawlix-scan
+#    and `find DIR -type f -exec cat {} +` (the cost must grow with the files, not with
+#    files times list);
+#  - on mail-like text holding about 2 million distinct addresses (gen_corpus --fresh),
+#    under LC_ALL=C.UTF-8: trawlix-scan against `sort -f -u` on the list it extracts, in
+#    time and in peak resident memory, with the bytes per distinct address;
+#  - with --large, also on such text holding about 20 million distinct addresses (5 GB,
+#    made in DATA_DIR and deleted afterwards): the time per address against the 2 million.
 # Every command runs RUNS times after a warm-up read; the best wall-clock time counts, and
 # the processor time (user + system) of that run is shown too, the steadier figure on a
-# busy machine. Needs ripgrep (`rg`).
+# busy machine. Needs ripgrep (`rg`) and GNU time (`/usr/bin/time`).
 #
-#   bench/bench_cli.sh [BUILD_DIR=build/release] [DATA_DIR=bench/out] [RUNS=3]
+#   bench/bench_cli.sh [BUILD_DIR=build/release] [DATA_DIR=bench/out] [RUNS=3] [--large]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
 data=${2:-$root/bench/out}
 runs=${3:-3}
+large=${4:-}
 scan=$build/src/cli/trawlix-scan
 
-for tool in "$scan" "$build/bench/gen_corpus" "$build/bench/gen_addresses"; do
+for tool in "$scan" "$build/bench/gen_corpus" "$build/bench/gen_addresses" "$build/bench/gen_files"; do
   [[ -x $tool ]] || { echo "missing $tool: build the project in $build first" >&2; exit 2; }
 done
 command -v rg > /dev/null || { echo "ripgrep is needed: scripts/install-deps.sh --bench" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "GNU time is needed: scripts/install-deps.sh --bench" >&2; exit 2; }
 
 mkdir -p "$data"
 corpus=$data/corpus.txt
@@ -34,14 +44,17 @@ pattern='[-.@A-Z_a-z]*@[-.@A-Z_a-z]*'
 
 # Runs the shell command $1 $runs times; sets `wall` to the best wall-clock seconds and
 # `cpu` to the user + system seconds of that run.
+# Also sets `peak` to the largest resident size, in KiB, of the processes of that run
+# (for a pipeline or find + cat, of the largest one).
 measure() {
-  local TIMEFORMAT='%R %U %S' times real user system
+  local times real user system rss
   wall=
   for ((run = 0; run < runs; run++)); do
-    times=$({ time bash -c "$1" > /dev/null 2>&1; } 2>&1)
-    read -r real user system <<< "$times"
+    times=$(/usr/bin/time -f '%e %U %S %M' bash -c "$1" 2>&1 > /dev/null | tail -1)
+    read -r real user system rss <<< "$times"
     if [[ -z $wall ]] || awk -v a="$real" -v b="$wall" 'BEGIN { exit !(a < b) }'; then
       wall=$real
+      peak=$rss
       cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
     fi
   done
@@ -87,3 +100,66 @@ measure "'$scan' '$addresses'"
 printf '| %-44s | %8s | %8s |\n' trawlix-scan "$wall" "$cpu"
 echo
 echo "trawlix-scan time / sort -f -u time: $(ratio "$wall" "$sorted") (target <= 2.00)"
+
+export LC_ALL=C.UTF-8
+files=$data/files60k
+[[ -d $files ]] || "$build/bench/gen_files" "$files" 60000
+cat "$files"/* > /dev/null
+echo
+echo "many files: $files ($(find "$files" -type f | wc -l) files, one new address each); LC_ALL=C.UTF-8"
+echo
+printf '| %-44s | %8s | %8s |\n' command "wall s" "cpu s"
+printf '|%s|\n' "----------------------------------------------|----------|----------"
+measure "find '$files' -type f -exec cat {} +"
+catted=$wall
+printf '| %-44s | %8s | %8s |\n' "find DIR -type f -exec cat {} +" "$wall" "$cpu"
+measure "'$scan' '$files'"
+printf '| %-44s | %8s | %8s |\n' "trawlix-scan DIR" "$wall" "$cpu"
+echo
+echo "trawlix-scan time / find + cat time: $(ratio "$wall" "$catted") (target <= 2.00)"
+
+# Runs trawlix-scan on the text $1 and sort -f -u on the list it extracts; prints a table
+# row for each and sets scan_wall, sort_wall, distinct and scan_peak.
+distinct_rows() {
+  local list=$1.list
+  [[ -s $list ]] || "$scan" "$1" > "$list"
+  distinct=$(wc -l < "$list")
+  cat "$1" "$list" > /dev/null
+  measure "'$scan' '$1'"
+  scan_wall=$wall scan_peak=$peak
+  printf '| %-44s | %8s | %8s | %8s | %9s |\n' "trawlix-scan TEXT ($2)" "$wall" "$cpu" "$((peak / 1024))" \
+    "$(awk -v k="$peak" -v n="$distinct" 'BEGIN { printf "%.0f", k * 1024 / n }')"
+  measure "sort -f -u '$list'"
+  sort_wall=$wall
+  printf '| %-44s | %8s | %8s | %8s | %9s |\n' "sort -f -u LIST ($2)" "$wall" "$cpu" "$((peak / 1024))" \
+    "$(awk -v k="$peak" -v n="$distinct" 'BEGIN { printf "%.0f", k * 1024 / n }')"
+}
+
+fresh=$data/fresh2m.txt
+[[ -s $fresh ]] || "$build/bench/gen_corpus" "$fresh" 510 0 --fresh
+measure "'$scan' /dev/null"
+idle=$peak
+echo
+echo "distinct addresses: $fresh ($(mib "$fresh") MiB); LC_ALL=C.UTF-8; trawlix-scan idle: $((idle / 1024)) MiB"
+echo
+printf '| %-44s | %8s | %8s | %8s | %9s |\n' command "wall s" "cpu s" "peak MiB" "B/address"
+printf '|%s|\n' "----------------------------------------------|----------|----------|----------|-----------"
+distinct_rows "$fresh" 2M
+small_distinct=$distinct small_wall=$scan_wall
+echo
+echo "$small_distinct distinct addresses"
+echo "trawlix-scan time / sort -f -u time: $(ratio "$scan_wall" "$sort_wall") (target <= 1.00)"
+echo "trawlix-scan peak / sort -f -u peak: $(ratio "$scan_peak" "$peak") (target <= 1.00)"
+echo "bytes per distinct address over idle: $(awk -v k="$scan_peak" -v i="$idle" -v n="$small_distinct" 'BEGIN { printf "%.0f", (k - i) * 1024 / n }') (target <= 100)"
+
+if [[ $large == --large ]]; then
+  big=$data/fresh20m.txt
+  "$build/bench/gen_corpus" "$big" 5100 0 --fresh
+  echo
+  runs=1 distinct_rows "$big" 20M
+  rm -f "$big" "$big.list"
+  echo
+  echo "$distinct distinct addresses"
+  echo "time per address, 20M / 2M: $(awk -v a="$scan_wall" -v n="$distinct" -v b="$small_wall" -v m="$small_distinct" \
+    'BEGIN { printf "%.2f", (a / n) / (b / m) }') (target <= 1.50)"
+fi

@@ -306,6 +306,7 @@ std::optional<FileResult> ParallelReader::finishPart(qsizetype job, int part, Fi
     } else {
         joined.batch = newBatch(worker);
         joined.batch->addAll(*first.batch);
+        first.batch.reset(); // the joined batch took its entries over: now it owns them alone
         joined.outcome = first.outcome;
         if (first.outcome == ReadOutcome::Completed) {
             joined.batch->addAll(*second.batch);
