@@ -104,7 +104,7 @@ echo "trawlix-scan time / sort -f -u time: $(ratio "$wall" "$sorted") (target <=
 export LC_ALL=C.UTF-8
 files=$data/files60k
 [[ -d $files ]] || "$build/bench/gen_files" "$files" 60000
-cat "$files"/* > /dev/null
+find "$files" -type f -exec cat {} + > /dev/null
 echo
 echo "many files: $files ($(find "$files" -type f | wc -l) files, one new address each); LC_ALL=C.UTF-8"
 echo

@@ -1,5 +1,6 @@
-// Harvests a file of many distinct addresses (see gen_addresses) into a working list and
-// merges it into an empty master list, as a scan's first file does, and in the same run
+// Harvests a file of many distinct addresses (see gen_addresses) into a working list,
+// merges it into an empty master list, as a scan's first file does, and reads the list
+// whole, as a scan's end does; in the same run
 // times `sort -f -u FILE` in the same locale; reports the ratio.
 //
 //   bench_workinglist FILE [--runs N]
@@ -51,7 +52,8 @@ int main(int argc, char **argv)
                 readQueuedFile(path, OpenAccess::ReadWrite, recogniser, batch, {});
             }));
             master.addAll(batch);
-            held = master.size();
+            // The list sorts when it is read: read it whole, as a scan's end does.
+            held = master.entries().size();
         }));
     }
     const double sortTime = bench::median(sortTimes);

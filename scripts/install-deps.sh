@@ -2,7 +2,8 @@
 # Installs what building, running and testing need on Debian 12; skips apt when all is present.
 # The tests run permission cases through setpriv (util-linux) and windows on an Xvfb of their
 # own, driven by xdotool and read back with xprop (x11-utils).
-# With --bench, also what the benchmarks under bench/ compare against (ripgrep).
+# With --bench, also what the benchmarks under bench/ compare against and measure with
+# (ripgrep, GNU time).
 set -euo pipefail
 
 packages=(
@@ -14,7 +15,7 @@ packages=(
   # The tests under a real X server: the xcb platform plugin needs the cursor library
   xvfb libxcb-cursor0 x11-utils xdotool
 )
-[ "${1:-}" = --bench ] && packages+=(ripgrep)
+[ "${1:-}" = --bench ] && packages+=(ripgrep time)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -94,6 +94,8 @@ private slots:
     void removeExactIsByteForByte();
     void behavesLikeSortedInsert_data();
     void behavesLikeSortedInsert();
+    void keepsEachTextAsGiven_data();
+    void keepsEachTextAsGiven();
     void takeFirstCutsPagesInOrder();
     void fromSortedUnique();
     void manyAddressesStaySortedAndUnique();
@@ -258,6 +260,36 @@ void TestWorkingList::behavesLikeSortedInsert()
         QCOMPARE(list.entries(), plain.entries);
         QCOMPARE(copy.entries(), copied);
     }
+}
+
+void TestWorkingList::keepsEachTextAsGiven_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QStringLiteral("user@example.com");
+    QTest::newRow("Latin-1") << QStringLiteral("\u00e9mile@example.com");
+    QTest::newRow("beyond Latin-1") << QStringLiteral("\u0131nci@example.com");
+    QTest::newRow("beyond the BMP") << QStringLiteral("\U0001F600@example.com");
+    QTest::newRow("a NUL inside") << QString(QStringLiteral("nul\0x@example.com"));
+    QTest::newRow("empty") << QString();
+    // Longer than a short length field holds.
+    QTest::newRow("long plain") << QString(9000, QLatin1Char('a')) + QStringLiteral("@example.com");
+    QTest::newRow("long wide") << QString(9000, QChar(0x0131)) + QStringLiteral("@example.com");
+}
+
+void TestWorkingList::keepsEachTextAsGiven()
+{
+    QFETCH(QString, text);
+    const AddressOrder order{QLocale(QStringLiteral("en_US"))};
+    WorkingList list(order);
+    list.add(QStringLiteral("first@example.com"));
+    list.add(text);
+    list.add(QStringLiteral("zzz@example.com"));
+    QVERIFY(list.entries().contains(text));
+    QCOMPARE(list.at(list.indexOf(text)), text);
+    WorkingList removing(order);
+    removing.add(text);
+    list.removeExact(removing);
+    QCOMPARE(list.entries(), (QStringList{"first@example.com", "zzz@example.com"}));
 }
 
 void TestWorkingList::takeFirstCutsPagesInOrder()
