@@ -47,10 +47,21 @@ QByteArray listBytes(const ScanOptions &options, const WorkingList &list)
     if (options.format == OutputFormat::Web)
         return listBytes(options, list.entries());
     // Lines and delimited text are one line per entry: slices joined give the same bytes.
-    constexpr qsizetype kSlice = 65536;
+    constexpr qsizetype kSlice = 4096;
     QByteArray bytes;
-    for (qsizetype first = 0; first < list.size(); first += kSlice)
-        bytes += listBytes(options, list.entries(first, kSlice));
+    QString slice;
+    for (qsizetype first = 0; first < list.size(); first += kSlice) {
+        if (options.format != OutputFormat::Lines) {
+            bytes += listBytes(options, list.entries(first, kSlice));
+            continue;
+        }
+        slice.clear();
+        list.forEachEntry(first, kSlice, [&slice](QStringView entry) {
+            slice += entry;
+            slice += u'\n';
+        });
+        bytes += fileText(slice);
+    }
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace trawlix {
@@ -50,6 +51,9 @@ public:
     // The entries at positions first … first + count - 1, fewer at the end of the list:
     // a long list read a slice at a time never exists twice as QStrings.
     QStringList entries(qsizetype first, qsizetype count) const;
+    // Calls `visit` with the same entries, each as a view that lasts for that call only:
+    // reading without making a QString of each entry.
+    void forEachEntry(qsizetype first, qsizetype count, const std::function<void(QStringView)> &visit) const;
     // The index of the entry equal to `entry` under the order, or -1.
     qsizetype indexOf(QStringView entry) const;
 
