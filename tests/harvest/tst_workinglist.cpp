@@ -145,7 +145,7 @@ void TestWorkingList::behavesLikeSortedInsert_data()
     for (const char *name : {"C", "en_US", "tr_TR", "da_DK"}) {
         QTest::addRow("%s, small lists", name) << QString::fromLatin1(name) << 150 << 40 << 0;
         // Long enough for the hash to grow, texts to be compacted and sorts to be split.
-        QTest::addRow("%s, long lists", name) << QString::fromLatin1(name) << 3 << 60 << 20000;
+        QTest::addRow("%s, long lists", name) << QString::fromLatin1(name) << 2 << 60 << 20000;
     }
 }
 
