@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12; skips apt when all is present.
+# Installs what building, running, testing and packaging need on Debian 12; skips apt when
+# all is present.
 # The tests run permission cases through setpriv (util-linux) and windows on an Xvfb of their
 # own, driven by xdotool and read back with xprop (x11-utils).
 # With --bench, also what the benchmarks under bench/ compare against and measure with
@@ -14,6 +15,8 @@ packages=(
   util-linux
   # The tests under a real X server: the xcb platform plugin needs the cursor library
   xvfb libxcb-cursor0 x11-utils xdotool
+  # the manual page and the Debian package
+  help2man dpkg-dev file
 )
 [ "${1:-}" = --bench ] && packages+=(ripgrep time)
 

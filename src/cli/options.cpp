@@ -286,9 +286,9 @@ QString helpText()
         "standard output ends the program quietly with the status it had reached.\n"
         "\n"
         "Examples:\n"
-        "  trawlix-scan mail/ > addresses.txt\n"
-        "  trawlix-scan inbox.mbox -r unsubscribed.txt --delimited --delimiter 3 --quote 1 -o list.csv\n"
-        "  zcat archive.gz | trawlix-scan - --web -o addresses.htm\n");
+        "  $ trawlix-scan mail/ > addresses.txt\n"
+        "  $ trawlix-scan inbox.mbox -r unsubscribed.txt --delimited --delimiter 3 --quote 1 -o list.csv\n"
+        "  $ zcat archive.gz | trawlix-scan - --web -o addresses.htm\n");
 }
 
 } // namespace trawlix::cli
