@@ -15,6 +15,7 @@ const char *kindName(DesktopCall::Kind kind)
     switch (kind) {
     case DesktopCall::Kind::OpenFiles: return "OpenFiles";
     case DesktopCall::Kind::SaveFile: return "SaveFile";
+    case DesktopCall::Kind::OpenFolder: return "OpenFolder";
     case DesktopCall::Kind::Confirm: return "Confirm";
     case DesktopCall::Kind::Message: return "Message";
     case DesktopCall::Kind::Error: return "Error";
@@ -59,6 +60,7 @@ QString DesktopCall::toString() const
 
 void ScriptedDesktop::answerOpenFiles(const QStringList &paths) { m_openAnswers.enqueue(paths); }
 void ScriptedDesktop::answerSaveFile(const QString &path) { m_saveAnswers.enqueue(path); }
+void ScriptedDesktop::answerOpenFolder(const QString &path) { m_folderAnswers.enqueue(path); }
 void ScriptedDesktop::answerConfirm(bool yes) { m_confirmAnswers.enqueue(yes); }
 void ScriptedDesktop::answerInput(const QString &text) { m_inputAnswers.enqueue(text); }
 
@@ -96,8 +98,8 @@ QList<DesktopCall> ScriptedDesktop::unanswered() const
 
 bool ScriptedDesktop::allAnswersUsed() const
 {
-    return m_openAnswers.isEmpty() && m_saveAnswers.isEmpty() && m_confirmAnswers.isEmpty()
-           && m_inputAnswers.isEmpty();
+    return m_openAnswers.isEmpty() && m_saveAnswers.isEmpty() && m_folderAnswers.isEmpty()
+           && m_confirmAnswers.isEmpty() && m_inputAnswers.isEmpty();
 }
 
 DesktopCall &ScriptedDesktop::record(DesktopCall::Kind kind)
@@ -122,6 +124,14 @@ QString ScriptedDesktop::saveFile(QWidget *, const FileDialogSetup &setup)
     fillFromSetup(call, setup);
     call.answered = !m_saveAnswers.isEmpty();
     return call.answered ? m_saveAnswers.dequeue() : QString();
+}
+
+QString ScriptedDesktop::openFolder(QWidget *, const FileDialogSetup &setup)
+{
+    DesktopCall &call = record(DesktopCall::Kind::OpenFolder);
+    fillFromSetup(call, setup);
+    call.answered = !m_folderAnswers.isEmpty();
+    return call.answered ? m_folderAnswers.dequeue() : QString();
 }
 
 bool ScriptedDesktop::confirm(QWidget *, const QString &question)

@@ -12,7 +12,7 @@ namespace trawlix {
 // One request the program made of the desktop.
 struct DesktopCall
 {
-    enum class Kind { OpenFiles, SaveFile, Confirm, Message, Error, InputLine, Clipboard, Help };
+    enum class Kind { OpenFiles, SaveFile, OpenFolder, Confirm, Message, Error, InputLine, Clipboard, Help };
 
     Kind kind = Kind::Message;
     QString title;      // dialog title, box caption ("Confirm", the application title), input caption
@@ -43,6 +43,7 @@ class ScriptedDesktop : public Desktop
 public:
     void answerOpenFiles(const QStringList &paths); // an empty list cancels
     void answerSaveFile(const QString &path);       // empty cancels
+    void answerOpenFolder(const QString &path);     // empty cancels
     void answerConfirm(bool yes);
     void answerInput(const QString &text);          // empty is what Cancel gives
     // The next clipboard writes (all of them, until told otherwise) fail.
@@ -61,6 +62,7 @@ public:
 
     QStringList openFiles(QWidget *owner, const FileDialogSetup &setup) override;
     QString saveFile(QWidget *owner, const FileDialogSetup &setup) override;
+    QString openFolder(QWidget *owner, const FileDialogSetup &setup) override;
     bool confirm(QWidget *owner, const QString &question) override;
     void message(QWidget *owner, const QString &text) override;
     void error(QWidget *owner, const QString &text) override;
@@ -75,6 +77,7 @@ private:
     QList<DesktopCall> m_calls;
     QQueue<QStringList> m_openAnswers;
     QQueue<QString> m_saveAnswers;
+    QQueue<QString> m_folderAnswers;
     QQueue<bool> m_confirmAnswers;
     QQueue<QString> m_inputAnswers;
     bool m_clipboardFails = false;

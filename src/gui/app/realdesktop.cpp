@@ -47,6 +47,17 @@ QString RealDesktop::saveFile(QWidget *owner, const FileDialogSetup &setup)
     return dialog.selectedFiles().value(0);
 }
 
+QString RealDesktop::openFolder(QWidget *owner, const FileDialogSetup &setup)
+{
+    QFileDialog dialog(owner, setup.title, setup.initialDir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 bool RealDesktop::confirm(QWidget *owner, const QString &question)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,

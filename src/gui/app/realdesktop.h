@@ -20,6 +20,7 @@ public:
 
     QStringList openFiles(QWidget *owner, const FileDialogSetup &setup) override;
     QString saveFile(QWidget *owner, const FileDialogSetup &setup) override;
+    QString openFolder(QWidget *owner, const FileDialogSetup &setup) override;
     bool confirm(QWidget *owner, const QString &question) override;
     void message(QWidget *owner, const QString &text) override;
     void error(QWidget *owner, const QString &text) override;

@@ -25,7 +25,7 @@ struct FileDialogSetup
 // Help topics: the contents page, or a numbered topic (1 and up).
 inline constexpr int HelpContents = 0;
 
-// Everything modal or system-wide that the windows ask of the desktop: file dialogs,
+// Everything modal or system-wide that the windows ask of the desktop: file and folder dialogs,
 // message and question boxes, the input box, the clipboard and the help viewer.
 // The program uses RealDesktop; tests answer through a scripted one.
 class Desktop
@@ -39,6 +39,9 @@ public:
     // The chosen path, or empty on cancel. Asks before replacing an existing file and before
     // creating a new one; refuses a file, or a file in a folder, that cannot be written.
     virtual QString saveFile(QWidget *owner, const FileDialogSetup &setup) = 0;
+    // The chosen folder, or empty on cancel. Only an existing folder can be chosen; the
+    // setup's title and initial folder are used, nothing else.
+    virtual QString openFolder(QWidget *owner, const FileDialogSetup &setup) = 0;
 
     // "Confirm", question icon, "&Yes" (the default) and "&No"; Escape answers No.
     virtual bool confirm(QWidget *owner, const QString &question) = 0;
