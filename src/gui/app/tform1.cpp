@@ -91,6 +91,7 @@ TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *
     connect(About1, &QAction::triggered, this, [this] { runCommand(&TForm1::About1Click); });
     connect(Exit1, &QAction::triggered, this, [this] { runCommand(&TForm1::Exit1Click); });
     setUpScanCommands();
+    setUpFolderCommands();
     setUpEditCommands();
     setUpExportCommands();
     setUpPreferencesCommands();
@@ -112,6 +113,7 @@ void TForm1::buildMenus()
     File1 = bar->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
     SelectFiles1 = addCommand(File1, "SelectFiles1", QStringLiteral("&Add Files..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    AddFolder1 = addCommand(File1, "AddFolder1", QStringLiteral("Add F&older..."));
     RemoveFrom1 = addCommand(File1, "RemoveFrom1", QStringLiteral("&Remove Files..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     scan1 = addCommand(File1, "scan1", QStringLiteral("&Scan Files"), QKeySequence(Qt::CTRL | Qt::Key_D));
     ClearScanHistory1 = addCommand(File1, "ClearScanHistory1", QStringLiteral("&Clear File List"));

@@ -36,8 +36,8 @@ class TNorvanePrefTrawlixPro;
 //
 // Every command runs through runCommand(): an error it raises is shown in the error box and
 // the window is made usable again, so no exception ever reaches Qt. The commands are grouped
-// by subject, each group in its own source file (tform1_scan.cpp, tform1_edit.cpp,
-// tform1_export.cpp, tform1_prefs.cpp) with a setUp...Commands() function that wires the
+// by subject, each group in its own source file (tform1_scan.cpp, tform1_folders.cpp,
+// tform1_edit.cpp, tform1_export.cpp, tform1_prefs.cpp) with a setUp...Commands() function that wires the
 // group's menu items and tool buttons.
 class TForm1 : public QMainWindow
 {
@@ -90,6 +90,7 @@ public:
     QMenu *Edit1;
     QMenu *Help1;
     QAction *SelectFiles1;
+    QAction *AddFolder1;
     QAction *RemoveFrom1;
     QAction *scan1;
     QAction *ClearScanHistory1;
@@ -154,6 +155,11 @@ public:
     // decoding while the decode switch is on.
     trawlix::ReadStep scanReadStep;
 
+    // Folders and dropped files (tform1_folders.cpp)
+    void AddFolder1Click();
+    // Files and folders dropped on the address list or the file scan list.
+    void filesDropped(const QStringList &paths);
+
     // Editing commands (tform1_edit.cpp)
     void AddaEntry1Click();
     void Copy1Click();
@@ -189,6 +195,7 @@ private:
 
     // Wiring of the command groups, one per group source file.
     void setUpScanCommands();
+    void setUpFolderCommands();
     void setUpEditCommands();
     void setUpExportCommands();
     void setUpPreferencesCommands();
@@ -236,6 +243,9 @@ private:
     std::atomic<bool> m_pumpPosted{false};
     qsizetype m_shownFile = -1; // the file whose "Scanning File" step is shown
     int m_gaugeShift = 0;
+
+    // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
+    void queueAdding(const QStringList &paths);
 
     // Editing commands: private state
 

@@ -1,0 +1,73 @@
+#include "app/filedrop.h"
+
+#include <QAbstractScrollArea>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The files are only read: a drop is taken as a copy (or a link), never as a move, after
+// which the source could delete what was dragged.
+bool takeWithoutMoving(QDropEvent *event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
+} // namespace
+
+FileDropTarget::FileDropTarget(QAbstractScrollArea *list, std::function<bool()> accepting)
+    : QObject(list)
+    , m_accepting(std::move(accepting))
+{
+    // A scroll area receives drags on its viewport, and a list view answers them there
+    // before its own handlers would see them.
+    list->viewport()->setAcceptDrops(true);
+    list->viewport()->installEventFilter(this);
+}
+
+QStringList FileDropTarget::localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+bool FileDropTarget::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (m_accepting() && !localPaths(drag->mimeData()).isEmpty())
+            takeWithoutMoving(drag);
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList paths = localPaths(drop->mimeData());
+        if (m_accepting() && !paths.isEmpty() && takeWithoutMoving(drop))
+            emit dropped(paths);
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return false;
+    }
+}

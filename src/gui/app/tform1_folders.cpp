@@ -1,0 +1,55 @@
+// Queueing whole folders, and files and folders dropped on the window's lists.
+#include "app/tform1.h"
+
+#include "app/filedrop.h"
+#include "harvest/filestoqueue.h"
+#include "list/tlistboxhorz.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+
+#include <QStringListModel>
+
+void TForm1::setUpFolderCommands()
+{
+    connectCommand(AddFolder1, &TForm1::AddFolder1Click);
+    // A drop is refused while a scan runs, as every command that queues files is.
+    for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(listbox1),
+                                      static_cast<QAbstractScrollArea *>(ListBox5)}) {
+        auto *target = new FileDropTarget(list, [this] { return !busy; });
+        connect(target, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
+            runCommand([this, paths] { filesDropped(paths); });
+        });
+    }
+}
+
+void TForm1::AddFolder1Click()
+{
+    if (busy)
+        return;
+    startpro();
+    trawlix::FileDialogSetup folderDialog;
+    folderDialog.title = QStringLiteral("Select a Folder to Add Addresses From");
+    folderDialog.initialDir = pref->Openfrom;
+    const QString folder = m_desktop.openFolder(this, folderDialog);
+    if (!folder.isEmpty())
+        queueAdding({folder});
+    endpro();
+}
+
+void TForm1::filesDropped(const QStringList &paths)
+{
+    if (busy)
+        return;
+    startpro();
+    queueAdding(paths);
+    endpro();
+}
+
+void TForm1::queueAdding(const QStringList &paths)
+{
+    const QStringList files = trawlix::filesToQueue(paths);
+    const int first = fileScanList->rowCount();
+    fileScanList->insertRows(first, int(files.size()));
+    for (int row = 0; row < files.size(); ++row)
+        fileScanList->setData(fileScanList->index(first + row), files[row] + QStringLiteral(" + Plus "));
+}

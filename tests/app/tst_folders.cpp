@@ -1,0 +1,348 @@
+// Add Folder and drag and drop: whole folders and dropped files queued as adding files.
+#include "app/tform1.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxhorz.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/mainwindowfixture.h"
+#include "support/scripteddesktop.h"
+#include "support/unprivileged.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStringListModel>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using trawlix::DesktopCall;
+
+namespace {
+
+const QString Plus = QStringLiteral(" + Plus ");
+const QString Completed = QStringLiteral(" - Scan Completed");
+const QString Denied = QStringLiteral(" - Access Denied");
+
+QStringList withSuffix(const QStringList &paths, const QString &suffix)
+{
+    QStringList entries;
+    for (const QString &path : paths)
+        entries << path + suffix;
+    return entries;
+}
+
+QList<QUrl> urlsOf(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
+} // namespace
+
+class TestFolders : public QObject, protected trawlix::MainWindowFixture<>
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addFolderQueuesEveryFileInNameOrder();
+    void cancelledAddFolderChangesNothing();
+    void unreadableFoldersEndDeniedAndTheListIsTrawlixScans();
+    void dropsQueueFilesAndFolders_data();
+    void dropsQueueFilesAndFolders();
+    void dragsAreTakenAsCopies_data();
+    void dragsAreTakenAsCopies();
+    void duringAScanFoldersAndDropsAreRefused();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    // A tree of three levels under `top` with files, a link and a pipe; gives the files
+    // that queueing `top` stands for, in their order.
+    QStringList makeTree(const QString &top);
+    // Drags `paths` over `list` and drops them there, as the desktop delivers a drag from a
+    // file manager; true when the drop was taken.
+    bool drop(QAbstractItemView *list, const QStringList &paths,
+              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
+    QStringList queueEntries() const { return m_form->fileScanList->stringList(); }
+    QStringList listEntries() const { return m_form->addressList->entries(); }
+    QList<QAbstractItemView *> dropTargets() const { return {m_form->listbox1, m_form->ListBox5}; }
+};
+
+void TestFolders::initTestCase()
+{
+    MainWindowFixture::initTestCase();
+}
+
+void TestFolders::init()
+{
+    MainWindowFixture::init();
+    TNorvanePrefTrawlixPro stored;
+    stored.setRoot(m_root->path());
+    stored.Vendor = QStringLiteral("Norvane Software");
+    stored.Program_name = QStringLiteral("Trawlix");
+    stored.Openfrom = m_start->path();
+    stored.Saveto = m_start->path();
+    stored.Saveprefs();
+    makeWindow();
+    showWindow();
+}
+
+void TestFolders::cleanup()
+{
+    MainWindowFixture::cleanup();
+}
+
+QString TestFolders::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_start->filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QStringList TestFolders::makeTree(const QString &top)
+{
+    const QString a = writeFile(top + QStringLiteral("/a.txt"), "anna.lee@example.com");
+    // Byte order: capitals before small letters, "deeper" before "e.txt".
+    const QString b = writeFile(top + QStringLiteral("/B.txt"), "bob.ross@example.org");
+    const QString c = writeFile(top + QStringLiteral("/sub/c.txt"), "carl.west@example.net");
+    const QString d = writeFile(top + QStringLiteral("/sub/deeper/d.txt"), "dora.kent@example.com");
+    const QString e = writeFile(top + QStringLiteral("/sub/e.txt"), "Emil.Berg@Example.com.");
+    const QString z = writeFile(top + QStringLiteral("/zz.htm"), "<a href=\"mailto:zoe.king@example.org\">");
+    const QString empty = writeFile(top + QStringLiteral("/sub/deeper/empty"), "");
+    // Neither links nor pipes are taken from a folder.
+    const QString folder = m_start->filePath(top);
+    QFile::link(a, folder + QStringLiteral("/sub/link-to-a.txt"));
+    QFile::link(folder + QStringLiteral("/sub"), folder + QStringLiteral("/sub/deeper/link-to-sub"));
+    ::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600);
+    return {b, a, c, d, empty, e, z};
+}
+
+bool TestFolders::drop(QAbstractItemView *list, const QStringList &paths, Qt::DropActions actions)
+{
+    QMimeData data;
+    data.setUrls(urlsOf(paths));
+    const QPoint at = list->viewport()->rect().center();
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDropEvent dropped(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &dropped);
+    return dropped.isAccepted();
+}
+
+void TestFolders::addFolderQueuesEveryFileInNameOrder()
+{
+    const QStringList files = makeTree(QStringLiteral("mail"));
+    m_desktop->answerOpenFiles({QStringLiteral("/earlier.txt")});
+    m_form->SelectFiles1->trigger();
+    m_desktop->clearCalls();
+    // The open folder setting is read at every use.
+    m_form->pref->Openfrom = QStringLiteral("/srv/mail");
+
+    m_desktop->answerOpenFolder(m_start->filePath(QStringLiteral("mail")));
+    m_form->AddFolder1->trigger();
+
+    const QList<DesktopCall> calls = m_desktop->calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].kind, DesktopCall::Kind::OpenFolder);
+    QCOMPARE(calls[0].title, QStringLiteral("Select a Folder to Add Addresses From"));
+    QCOMPARE(calls[0].folder, QStringLiteral("/srv/mail"));
+    QCOMPARE(queueEntries(), withSuffix(QStringList{QStringLiteral("/earlier.txt")} + files, Plus));
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // The menu places it after Add Files.
+    const QList<QAction *> items = m_form->File1->actions();
+    QCOMPARE(items.indexOf(m_form->AddFolder1), items.indexOf(m_form->SelectFiles1) + 1);
+    QCOMPARE(m_form->AddFolder1->text(), QStringLiteral("Add F&older..."));
+}
+
+void TestFolders::cancelledAddFolderChangesNothing()
+{
+    m_desktop->answerOpenFiles({QStringLiteral("/kept.txt")});
+    m_form->SelectFiles1->trigger();
+    m_form->AddFolder1->trigger(); // no answer: cancelled
+    QCOMPARE(queueEntries(), QStringList{QStringLiteral("/kept.txt") + Plus});
+    QCOMPARE(m_desktop->unanswered().size(), 1);
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestFolders::unreadableFoldersEndDeniedAndTheListIsTrawlixScans()
+{
+    if (trawlix::rerunUnprivileged())
+        return;
+    const QString top = m_start->filePath(QStringLiteral("mail"));
+    QStringList files = makeTree(QStringLiteral("mail"));
+    const QString closedFile = writeFile(QStringLiteral("mail/sub/closed.txt"), "hidden.file@example.com");
+    const QString locked = top + QStringLiteral("/sub/locked");
+    writeFile(QStringLiteral("mail/sub/locked/secret.txt"), "hidden.folder@example.com");
+    const QString lockedDeeper = top + QStringLiteral("/sub/deeper/more/locked");
+    writeFile(QStringLiteral("mail/sub/deeper/more/locked/secret.txt"), "hidden.deeper@example.com");
+    for (const QString &path : {closedFile, locked, lockedDeeper})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    // The temporary folder can be removed again afterwards.
+    const auto reopen = qScopeGuard([&] {
+        for (const QString &path : {closedFile, locked, lockedDeeper})
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+    });
+    // In name order: B a sub/{c, closed, deeper/{d, empty, more/locked}, e, locked} zz
+    files.insert(3, closedFile);
+    files.insert(6, lockedDeeper);
+    files.insert(8, locked);
+
+    m_desktop->answerOpenFolder(top);
+    m_form->AddFolder1->trigger();
+    QCOMPARE(queueEntries(), withSuffix(files, Plus));
+
+    m_form->scan1->trigger();
+
+    QStringList expected;
+    for (const QString &file : files) {
+        const bool closed = file == closedFile || file == locked || file == lockedDeeper;
+        expected << file + Plus + (closed ? Denied : Completed);
+    }
+    QCOMPARE(queueEntries(), expected);
+    QVERIFY(m_desktop->errors().isEmpty());
+
+    QProcess tool;
+    tool.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {QStringLiteral("-q"), top});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1); // some files could not be read
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{closedFile + Denied, lockedDeeper + Denied, locked + Denied}));
+    const QStringList toolList = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(listEntries(), toolList);
+    QCOMPARE(listEntries(), (QStringList{"anna.lee@example.com", "bob.ross@example.org", "carl.west@example.net",
+                                         "dora.kent@example.com", "emil.berg@example.com", "zoe.king@example.org"}));
+}
+
+void TestFolders::dropsQueueFilesAndFolders_data()
+{
+    QTest::addColumn<int>("target"); // index into dropTargets()
+    QTest::addColumn<QStringList>("dropped"); // "tree" stands for the folder made by makeTree
+    QTest::newRow("files, on the address list") << 0 << QStringList{"one.txt", "two.txt"};
+    QTest::newRow("files, on the file scan list") << 1 << QStringList{"two.txt", "one.txt"};
+    QTest::newRow("folder, on the address list") << 0 << QStringList{"tree"};
+    QTest::newRow("folder, on the file scan list") << 1 << QStringList{"tree"};
+    QTest::newRow("files and a folder") << 1 << QStringList{"two.txt", "tree", "one.txt"};
+}
+
+void TestFolders::dropsQueueFilesAndFolders()
+{
+    QFETCH(int, target);
+    QFETCH(QStringList, dropped);
+    const QStringList treeFiles = makeTree(QStringLiteral("tree"));
+    writeFile(QStringLiteral("one.txt"), "one@example.com");
+    writeFile(QStringLiteral("two.txt"), "two@example.com");
+    m_desktop->answerOpenFiles({QStringLiteral("/earlier.txt")});
+    m_form->SelectFiles1->trigger();
+
+    QStringList paths;
+    QStringList expected{QStringLiteral("/earlier.txt")};
+    for (const QString &name : dropped) {
+        paths << m_start->filePath(name);
+        expected << (name == u"tree" ? treeFiles : QStringList{m_start->filePath(name)});
+    }
+    QVERIFY(drop(dropTargets()[target], paths));
+
+    QCOMPARE(queueEntries(), withSuffix(expected, Plus));
+    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_desktop->calls().size(), 1); // only the Add Files dialog: a drop asks nothing
+}
+
+void TestFolders::dragsAreTakenAsCopies_data()
+{
+    QTest::addColumn<int>("actions"); // Qt::DropActions offered by the drag
+    QTest::addColumn<bool>("local");  // the drag carries a local file, not a web address
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("action"); // the action the drop is taken as
+    QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << true << true << int(Qt::CopyAction);
+    QTest::newRow("link or move") << int(Qt::LinkAction | Qt::MoveAction) << true << true << int(Qt::LinkAction);
+    // Taken as a move, the file manager could delete the files dragged.
+    QTest::newRow("move only") << int(Qt::MoveAction) << true << false << 0;
+    QTest::newRow("web address") << int(Qt::CopyAction) << false << false << 0;
+}
+
+void TestFolders::dragsAreTakenAsCopies()
+{
+    QFETCH(int, actions);
+    QFETCH(bool, local);
+    QFETCH(bool, taken);
+    QFETCH(int, action);
+    const QString file = writeFile(QStringLiteral("one.txt"), "one@example.com");
+    for (QAbstractItemView *list : dropTargets()) {
+        QVERIFY(list->viewport()->acceptDrops());
+        QMimeData data;
+        data.setUrls({local ? QUrl::fromLocalFile(file) : QUrl(QStringLiteral("https://example.com/one.txt"))});
+        QDragEnterEvent enter(list->viewport()->rect().center(), Qt::DropActions(actions), &data,
+                              Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        if (taken)
+            QCOMPARE(int(enter.dropAction()), action);
+        QDropEvent dropped(QPointF(list->viewport()->rect().center()), Qt::DropActions(actions), &data,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &dropped);
+        QCOMPARE(dropped.isAccepted(), taken);
+        if (taken)
+            QCOMPARE(int(dropped.dropAction()), action);
+    }
+    QCOMPARE(queueEntries(), taken ? (QStringList{file + Plus, file + Plus}) : QStringList());
+}
+
+void TestFolders::duringAScanFoldersAndDropsAreRefused()
+{
+    const QString first = writeFile(QStringLiteral("first.txt"), "anna.lee@example.com");
+    const QString second = writeFile(QStringLiteral("second.txt"), "bob.ross@example.org");
+    const QString more = writeFile(QStringLiteral("more/third.txt"), "carl.west@example.net");
+    m_desktop->answerOpenFiles({first, second});
+    m_form->SelectFiles1->trigger();
+    m_desktop->clearCalls();
+    m_desktop->answerOpenFolder(QFileInfo(more).path());
+
+    // Delivered where the scan lets events through.
+    bool busy = false;
+    QList<bool> dragsTaken;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            busy = m_form->busy;
+            m_form->AddFolder1->trigger();
+            for (QAbstractItemView *list : dropTargets())
+                dragsTaken << drop(list, {more, QFileInfo(more).path()});
+        },
+        Qt::QueuedConnection);
+
+    m_form->scan1->trigger();
+
+    QVERIFY(busy);
+    QCOMPARE(dragsTaken, (QList<bool>{false, false}));
+    QCOMPARE(queueEntries(), withSuffix({first, second}, Plus + Completed));
+    QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
+    QVERIFY(!m_desktop->allAnswersUsed());
+
+    // Afterwards both work again.
+    QVERIFY(drop(m_form->ListBox5, {more}));
+    QCOMPARE(queueEntries().last(), more + Plus);
+}
+
+QTEST_MAIN(TestFolders)
+#include "tst_folders.moc"
