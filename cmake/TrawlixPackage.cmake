@@ -10,10 +10,11 @@ set(CPACK_PACKAGE_VENDOR "Norvane Software")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "harvest e-mail addresses from your own files")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Email Address Trawlix queues files as adding or removing files, scans them and keeps the
-addresses found as one sorted, case-insensitively unique list, to edit, copy and save as
-delimited text or as a web page of mail links. The command-line harvester trawlix-scan
-does the same by the same rules, for scripts and for whole mail folders.")
+  "Email Address Trawlix queues files as adding or removing files, scans
+them and keeps the addresses found as one sorted, case-insensitively
+unique list, to edit, copy and save as delimited text or as a web page
+of mail links. The command-line harvester trawlix-scan does the same by
+the same rules, for scripts and for whole mail folders.")
 # The program finds its help file under the prefix it was built for, so the package
 # installs where the build looked.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

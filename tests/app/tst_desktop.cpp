@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,8 +37,8 @@ QString sourceHelpFile()
 
 } // namespace
 
-// The real desktop services that a test can drive without a modal dialog: file filters,
-// the help file and its window, the clipboard.
+// The real desktop services: file filters, the folder dialog, the help file and its window,
+// the clipboard.
 class TestDesktop : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,7 @@ private slots:
     void helpWindowOpensOnTheTopicAndIsReused();
 
     void clipboardTakesTheText();
+    void folderDialogStartsInTheFolderAndGivesTheChosenOne();
     void scriptedDesktopAnswersInOrderAndCancelsTheRest();
 
 private:
@@ -330,6 +332,34 @@ void TestDesktop::clipboardTakesTheText()
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
 
+void TestDesktop::folderDialogStartsInTheFolderAndGivesTheChosenOne()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("mail")));
+    trawlix::FileDialogSetup setup;
+    setup.title = QStringLiteral("Select a Folder to Add Addresses From");
+    setup.initialDir = dir.path();
+    QString title;
+    QString shownFolder;
+    bool foldersOnly = false;
+    // Runs inside the dialog's own event loop, once it is up.
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        shownFolder = dialog->directory().absolutePath();
+        foldersOnly = dialog->fileMode() == QFileDialog::Directory;
+        dialog->selectFile(dir.filePath(QStringLiteral("mail")));
+        static_cast<QDialog *>(dialog)->accept(); // the dialog's own check runs
+    });
+    trawlix::RealDesktop desktop;
+    QCOMPARE(desktop.openFolder(nullptr, setup), dir.filePath(QStringLiteral("mail")));
+    QCOMPARE(title, setup.title);
+    QCOMPARE(shownFolder, dir.path());
+    QVERIFY(foldersOnly);
+}
+
 // The scripted desktop is what every GUI test answers through: it must answer in order,
 // cancel what nobody answered, and fail the clipboard only when told to.
 void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
@@ -338,6 +368,7 @@ void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
     desktop.answerConfirm(true);
     desktop.answerConfirm(false);
     desktop.answerSaveFile(QStringLiteral("/tmp/list.txt"));
+    desktop.answerOpenFolder(QStringLiteral("/tmp/mail"));
     desktop.answerInput(QString(300, QLatin1Char('a')));
     QVERIFY(!desktop.allAnswersUsed());
 
@@ -352,6 +383,8 @@ void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
     QCOMPARE(desktop.saveFile(nullptr, setup), QStringLiteral("/tmp/list.txt"));
     QCOMPARE(desktop.saveFile(nullptr, setup), QString());
     QCOMPARE(desktop.openFiles(nullptr, setup), QStringList());
+    QCOMPARE(desktop.openFolder(nullptr, setup), QStringLiteral("/tmp/mail"));
+    QCOMPARE(desktop.openFolder(nullptr, setup), QString());
     QCOMPARE(desktop.inputLine(nullptr, QStringLiteral("Email Address Trawlix"), QStringLiteral("Add to list")).size(), 255);
     desktop.error(nullptr, QStringLiteral("Cannot open clipboard."));
     QVERIFY(desktop.allAnswersUsed());
@@ -364,7 +397,7 @@ void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
     QCOMPARE(saves[0].folder, setup.initialDir);
     QCOMPARE(saves[0].filter, setup.filter);
     QCOMPARE(saves[0].defaultExt, setup.defaultExt);
-    QCOMPARE(desktop.unanswered().size(), 3); // a question, a save and an open
+    QCOMPARE(desktop.unanswered().size(), 4); // a question, a save, an open and a folder
 
     desktop.setClipboardText(QStringLiteral("x@example.com\r\n"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x@example.com\r\n"));
