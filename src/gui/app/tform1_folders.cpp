@@ -3,6 +3,7 @@
 
 #include "app/filedrop.h"
 #include "harvest/filestoqueue.h"
+#include "harvest/queueentry.h"
 #include "list/tlistboxhorz.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
@@ -51,5 +52,6 @@ void TForm1::queueAdding(const QStringList &paths)
     const int first = fileScanList->rowCount();
     fileScanList->insertRows(first, int(files.size()));
     for (int row = 0; row < files.size(); ++row)
-        fileScanList->setData(fileScanList->index(first + row), files[row] + QStringLiteral(" + Plus "));
+        fileScanList->setData(fileScanList->index(first + row),
+                              trawlix::queueEntry(files[row], trawlix::FileMode::Adding));
 }
