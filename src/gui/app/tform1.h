@@ -37,8 +37,8 @@ class TNorvanePrefTrawlixPro;
 // Every command runs through runCommand(): an error it raises is shown in the error box and
 // the window is made usable again, so no exception ever reaches Qt. The commands are grouped
 // by subject, each group in its own source file (tform1_scan.cpp, tform1_folders.cpp,
-// tform1_edit.cpp, tform1_export.cpp, tform1_prefs.cpp) with a setUp...Commands() function that wires the
-// group's menu items and tool buttons.
+// tform1_edit.cpp, tform1_export.cpp, tform1_prefs.cpp) with a setUp...Commands() function
+// that wires the group's menu items and tool buttons.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
