@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
-#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QScopeGuard>
@@ -167,10 +166,6 @@ void TestFolders::addFolderQueuesEveryFileInNameOrder()
     QVERIFY(m_form->Panel1->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 
-    // The menu places it after Add Files.
-    const QList<QAction *> items = m_form->File1->actions();
-    QCOMPARE(items.indexOf(m_form->AddFolder1), items.indexOf(m_form->SelectFiles1) + 1);
-    QCOMPARE(m_form->AddFolder1->text(), QStringLiteral("Add F&older..."));
 }
 
 void TestFolders::cancelledAddFolderChangesNothing()

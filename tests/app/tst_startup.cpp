@@ -408,6 +408,7 @@ void TestStartup::menuTable_data()
                               << QStringList{"&File", "&Edit", "&Help"};
     QTest::newRow("File") << QStringLiteral("File1")
                           << QStringList{"SelectFiles1 &Add Files... Ctrl+R",
+                                         "AddFolder1 Add F&older...",
                                          "RemoveFrom1 &Remove Files... Ctrl+O",
                                          "scan1 &Scan Files Ctrl+D",
                                          "ClearScanHistory1 &Clear File List",
