@@ -1,5 +1,7 @@
 // Add Folder and drag and drop: whole folders and dropped files queued as adding files.
 #include "app/tform1.h"
+#include "cli/console.h"
+#include "cli/scanrun.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxhorz.h"
 #include "list/tlistboxtabs.h"
@@ -14,9 +16,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStringListModel>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QUrl>
 
@@ -37,6 +39,12 @@ QStringList withSuffix(const QStringList &paths, const QString &suffix)
     for (const QString &path : paths)
         entries << path + suffix;
     return entries;
+}
+
+QStringList linesOf(QTemporaryFile &file)
+{
+    file.seek(0);
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QList<QUrl> urlsOf(const QStringList &paths)
@@ -181,8 +189,7 @@ void TestFolders::cancelledAddFolderChangesNothing()
 
 void TestFolders::unreadableFoldersEndDeniedAndTheListIsTrawlixScans()
 {
-    if (trawlix::rerunUnprivileged())
-        return;
+    RUN_AS_UNPRIVILEGED_USER(); // root lists any folder and reads any file
     const QString top = m_start->filePath(QStringLiteral("mail"));
     QStringList files = makeTree(QStringLiteral("mail"));
     const QString closedFile = writeFile(QStringLiteral("mail/sub/closed.txt"), "hidden.file@example.com");
@@ -216,14 +223,18 @@ void TestFolders::unreadableFoldersEndDeniedAndTheListIsTrawlixScans()
     QCOMPARE(queueEntries(), expected);
     QVERIFY(m_desktop->errors().isEmpty());
 
-    QProcess tool;
-    tool.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {QStringLiteral("-q"), top});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 1); // some files could not be read
-    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{closedFile + Denied, lockedDeeper + Denied, locked + Denied}));
-    const QStringList toolList = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(listEntries(), toolList);
+    // trawlix-scan on the same folder, its code run in this process.
+    QTemporaryFile out;
+    QTemporaryFile err;
+    QVERIFY(out.open() && err.open());
+    trawlix::cli::Console console;
+    console.in = -1;
+    console.out = out.handle();
+    console.err = err.handle();
+    QCOMPARE(trawlix::cli::runTool({"-q", QFile::encodeName(top)}, console),
+             int(trawlix::cli::kExitSomeUnread));
+    QCOMPARE(linesOf(err), (QStringList{closedFile + Denied, lockedDeeper + Denied, locked + Denied}));
+    QCOMPARE(listEntries(), linesOf(out));
     QCOMPARE(listEntries(), (QStringList{"anna.lee@example.com", "bob.ross@example.org", "carl.west@example.net",
                                          "dora.kent@example.com", "emil.berg@example.com", "zoe.king@example.org"}));
 }
