@@ -51,9 +51,11 @@ root="$work/root$prefix"
 [ "$("$root/bin/trawlix-scan" --version)" = "trawlix-scan $version" ] || fail "trawlix-scan --version"
 printf 'write to Anna.Lee@Example.COM today\n' > "$work/mail.txt"
 [ "$("$root/bin/trawlix-scan" -q "$work/mail.txt")" = "anna.lee@example.com" ] || fail "trawlix-scan harvest"
-file -b "$root/bin/trawlix" | grep -q 'not stripped' && fail "trawlix is not stripped"
+case $(file -b "$root/bin/trawlix") in *"not stripped"*) fail "trawlix is not stripped" ;; esac
 # The desktop program looks for its help file where the package puts it (a UTF-16 literal).
-strings -el "$root/bin/trawlix" | grep -qxF "$prefix/share/trawlix" \
+# (Through a file: grep -q ending early would break the pipe under pipefail.)
+strings -el "$root/bin/trawlix" > "$work/strings"
+grep -qxF "$prefix/share/trawlix" "$work/strings" \
   || fail "trawlix looks for its help file elsewhere than $prefix/share/trawlix"
 grep -qx 'Exec=trawlix' "$root/share/applications/trawlix.desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=trawlix' "$root/share/applications/trawlix.desktop" || fail "desktop entry Icon"
