@@ -16,10 +16,10 @@
 # the processor time (user + system) of that run is shown too, the steadier figure on a
 # busy machine. Needs ripgrep (`rg`) and GNU time (`/usr/bin/time`).
 #
-#   bench/bench_cli.sh [BUILD_DIR=build/release] [DATA_DIR=bench/out] [RUNS=3] [--large]
+#   bench/bench_cli.sh [BUILD_DIR=build/bench] [DATA_DIR=bench/out] [RUNS=3] [--large]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+build=${1:-$root/build/bench}
 data=${2:-$root/bench/out}
 runs=${3:-3}
 large=${4:-}

@@ -5,10 +5,10 @@
 # Every command runs RUNS times after a warm-up read; the best wall-clock time counts, and
 # the processor time (user + system) of that run is shown too.
 #
-#   bench/bench_decode.sh [BUILD_DIR=build/release] [DATA_DIR=bench/out] [RUNS=3]
+#   bench/bench_decode.sh [BUILD_DIR=build/bench] [DATA_DIR=bench/out] [RUNS=3]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+build=${1:-$root/build/bench}
 data=${2:-$root/bench/out}
 runs=${3:-3}
 scan=$build/src/cli/trawlix-scan
