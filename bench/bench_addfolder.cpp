@@ -27,15 +27,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    int files = 50000;
-    int runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--files")
-            files = args[i + 1].toInt();
-        else if (args[i] == u"--runs")
-            runs = args[i + 1].toInt();
-    }
+    const bench::Arguments arguments(argc, argv, {"--files", "--runs"});
+    const int files = arguments.count("--files", 50000);
+    const int runs = arguments.count("--runs", 5);
 
     QTemporaryDir root;
     const QString top = root.filePath(QStringLiteral("mail"));

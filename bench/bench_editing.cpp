@@ -123,11 +123,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
-            runs = std::max(1, atoi(argv[++i]));
-    }
+    const int runs = bench::Arguments(argc, argv, {"--runs"}).count("--runs", 3);
     const int sizes[2] = {10000, 100000};
     std::map<int, std::map<std::string, std::vector<double>>> samples;
     std::vector<std::string> order;

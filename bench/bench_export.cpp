@@ -47,18 +47,10 @@ QStringList addresses(int count)
 
 int main(int argc, char **argv)
 {
-    QString folder;
-    int runs = 9;
-    int count = 100000;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, atoi(argv[++i]));
-        else if (arg == "--entries" && i + 1 < argc)
-            count = std::max(1, atoi(argv[++i]));
-        else
-            folder = QString::fromLocal8Bit(argv[i]);
-    }
+    const bench::Arguments arguments(argc, argv, {"--runs", "--entries"});
+    const QString folder = arguments.rest().isEmpty() ? QString() : arguments.rest().last();
+    const int runs = arguments.count("--runs", 9);
+    const int count = arguments.count("--entries", 100000);
     QTemporaryDir temporary(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_export-XXXXXX")
                                              : folder + QStringLiteral("/bench_export-XXXXXX"));
     if (!temporary.isValid()) {

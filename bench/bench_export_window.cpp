@@ -31,11 +31,7 @@ namespace {
 // Distinct addresses of realistic length, already in list order.
 QStringList addresses(int count)
 {
-    QStringList entries;
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i)
-        entries.append(QStringLiteral("user%1.name@host%2.example.com").arg(i, 7, 10, QLatin1Char('0')).arg(i % 97));
-    return entries;
+    return bench::numberedAddresses(count, "user%1.name@host%2.example.com");
 }
 
 [[noreturn]] void fail(const char *what)
@@ -67,18 +63,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QString folder;
-    int runs = 7;
-    int count = 100000;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, atoi(argv[++i]));
-        else if (arg == "--entries" && i + 1 < argc)
-            count = std::max(1, atoi(argv[++i]));
-        else
-            folder = QString::fromLocal8Bit(argv[i]);
-    }
+    const bench::Arguments arguments(argc, argv, {"--runs", "--entries"});
+    const QString folder = arguments.rest().isEmpty() ? QString() : arguments.rest().last();
+    const int runs = arguments.count("--runs", 7);
+    const int count = arguments.count("--entries", 100000);
     QTemporaryDir files((folder.isEmpty() ? QDir::tempPath() : folder)
                         + QStringLiteral("/bench_export_window-XXXXXX"));
     QTemporaryDir settings;

@@ -18,11 +18,7 @@ namespace {
 
 QStringList addresses(int count)
 {
-    QStringList result;
-    result.reserve(count);
-    for (int i = 0; i < count; ++i)
-        result.append(QStringLiteral("user%1@host%2.example.com").arg(i, 7, 10, QLatin1Char('0')).arg(i % 97));
-    return result;
+    return bench::numberedAddresses(count, "user%1@host%2.example.com");
 }
 
 QList<bool> inverted(QList<bool> flags)
@@ -89,11 +85,7 @@ Times runOnce(int count, const QStringList &sorted, const QStringList &shuffled)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
-            runs = std::max(1, atoi(argv[++i]));
-    }
+    const int runs = bench::Arguments(argc, argv, {"--runs"}).count("--runs", 3);
     const int sizes[2] = {10000, 100000};
     std::map<int, std::map<std::string, std::vector<double>>> samples;
     std::vector<std::string> order;

@@ -21,27 +21,17 @@ using namespace trawlix;
 
 int main(int argc, char **argv)
 {
-    QString path;
-    int runs = 5;
+    const bench::Arguments arguments(argc, argv, {"--runs", "--blocks"}, {"--numbers", "--read-only"});
+    const QString path = arguments.rest().isEmpty() ? QString() : arguments.rest().last();
+    const int runs = arguments.count("--runs", 5);
     QList<qsizetype> blocks = {4096, 64 * 1024, 256 * 1024};
-    bool numbers = false;
-    OpenAccess access = OpenAccess::ReadWrite;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--runs") && i + 1 < argc) {
-            runs = std::max(1, atoi(argv[++i]));
-        } else if (arg == QLatin1String("--blocks") && i + 1 < argc) {
-            blocks.clear();
-            for (const QString &size : QString::fromLatin1(argv[++i]).split(QLatin1Char(',')))
-                blocks.append(size.toLongLong());
-        } else if (arg == QLatin1String("--numbers")) {
-            numbers = true;
-        } else if (arg == QLatin1String("--read-only")) {
-            access = OpenAccess::ReadOnly;
-        } else {
-            path = arg;
-        }
+    if (!arguments.value("--blocks").isEmpty()) {
+        blocks.clear();
+        for (const QString &size : arguments.value("--blocks").split(QLatin1Char(',')))
+            blocks.append(size.toLongLong());
     }
+    const bool numbers = arguments.flag("--numbers");
+    const OpenAccess access = arguments.flag("--read-only") ? OpenAccess::ReadOnly : OpenAccess::ReadWrite;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         std::fprintf(stderr, "usage: %s FILE [--runs N] [--blocks 4096,65536] [--numbers] [--read-only]\n", argv[0]);
         return 2;

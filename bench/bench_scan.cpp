@@ -322,25 +322,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
-    QString corpus;
-    QString versusCli;
-    QString addresses;
-    int runs = 3;
-    bool usable = true;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, atoi(argv[++i]));
-        else if (arg == "--corpus" && i + 1 < argc)
-            corpus = QString::fromLocal8Bit(argv[++i]);
-        else if (arg == "--versus-cli" && i + 1 < argc)
-            versusCli = QString::fromLocal8Bit(argv[++i]);
-        else if (arg == "--addresses" && i + 1 < argc)
-            addresses = QString::fromLocal8Bit(argv[++i]);
-        else
-            usable = false;
-    }
-    usable = usable && !(corpus.isEmpty() && addresses.isEmpty() && versusCli.isEmpty())
+    const bench::Arguments arguments(argc, argv, {"--runs", "--corpus", "--versus-cli", "--addresses"});
+    const QString corpus = arguments.value("--corpus");
+    const QString versusCli = arguments.value("--versus-cli");
+    const QString addresses = arguments.value("--addresses");
+    const int runs = arguments.count("--runs", 3);
+    const bool usable = arguments.rest().isEmpty() && !(corpus.isEmpty() && addresses.isEmpty() && versusCli.isEmpty())
              && (corpus.isEmpty() || QFileInfo(corpus).isFile())
              && (versusCli.isEmpty() || QFileInfo(versusCli).isFile())
              && (addresses.isEmpty() || QFileInfo(addresses).isFile());

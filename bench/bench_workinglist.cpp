@@ -18,14 +18,9 @@ using namespace trawlix;
 
 int main(int argc, char **argv)
 {
-    QString path;
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
-            runs = std::max(1, atoi(argv[++i]));
-        else
-            path = QString::fromLocal8Bit(argv[i]);
-    }
+    const bench::Arguments arguments(argc, argv, {"--runs"});
+    const QString path = arguments.rest().isEmpty() ? QString() : arguments.rest().last();
+    const int runs = arguments.count("--runs", 3);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         std::fprintf(stderr, "usage: %s FILE [--runs N]\n", argv[0]);
         return 2;

@@ -1,16 +1,21 @@
 #pragma once
 
-// Small helpers shared by the benchmarks: timing, external baselines, memory readings.
+// Small helpers shared by the benchmarks: the command line, timing, external baselines,
+// memory readings.
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,6 +23,48 @@
 #include <unistd.h>
 
 namespace bench {
+
+// A benchmark's command line. Each name in `valued` takes the next word as its value, each in
+// `flags` stands alone; every other word is left over (a path, or a mistake to report).
+class Arguments
+{
+public:
+    Arguments(int argc, char **argv, std::initializer_list<const char *> valued,
+              std::initializer_list<const char *> flags = {})
+    {
+        const auto listed = [](std::initializer_list<const char *> names, const QString &word) {
+            return std::any_of(names.begin(), names.end(), [&](const char *name) { return word == QLatin1String(name); });
+        };
+        for (int i = 1; i < argc; ++i) {
+            const QString word = QString::fromLocal8Bit(argv[i]);
+            if (listed(valued, word) && i + 1 < argc)
+                m_values.insert(word, QString::fromLocal8Bit(argv[++i]));
+            else if (listed(flags, word))
+                m_flags.insert(word);
+            else
+                m_rest.append(word);
+        }
+    }
+
+    QString value(const char *name) const { return m_values.value(QLatin1String(name)); }
+
+    // A count such as --runs: the fallback when not given, and at least 1.
+    int count(const char *name, int fallback) const
+    {
+        const QString text = value(name);
+        return text.isEmpty() ? fallback : std::max(1, text.toInt());
+    }
+
+    bool flag(const char *name) const { return m_flags.contains(QLatin1String(name)); }
+
+    // The words that are neither options nor their values, in order.
+    const QStringList &rest() const { return m_rest; }
+
+private:
+    QHash<QString, QString> m_values;
+    QSet<QString> m_flags;
+    QStringList m_rest;
+};
 
 inline double seconds(const std::function<void()> &work)
 {
@@ -47,6 +94,17 @@ inline Timing timed(int who, const std::function<void()> &work)
     const double cpuBefore = cpuSeconds(who);
     const double wall = seconds(work);
     return {wall, cpuSeconds(who) - cpuBefore};
+}
+
+// Distinct addresses already in list order: `pattern` takes a zero-padded number as %1 and
+// one of 97 hosts as %2.
+inline QStringList numberedAddresses(int count, const char *pattern)
+{
+    QStringList entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.append(QString::fromLatin1(pattern).arg(i, 7, 10, QLatin1Char('0')).arg(i % 97));
+    return entries;
 }
 
 inline double median(std::vector<double> values)

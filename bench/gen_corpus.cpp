@@ -6,6 +6,8 @@
 // holds addresses, and ignores the pool size).
 //
 //   gen_corpus OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform | --fresh]
+#include "serialletters.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using bench::letters;
 
 struct Random
 {
@@ -53,16 +57,6 @@ const char *const kLast[] = {"smith", "jones", "miller", "davis", "garcia", "wil
                              "hall", "young", "king", "wright", "lopez", "hill", "scott", "green"};
 const char *const kDomains[] = {"example.com", "example.org", "example.net", "mail.example.com",
                                 "lists.example.org", "corp.example.co.uk", "example.zz", "uni.example.edu"};
-
-std::string letters(std::size_t n)
-{
-    std::string s;
-    do {
-        s += char('a' + n % 26);
-        n /= 26;
-    } while (n);
-    return s;
-}
 
 template <std::size_t N>
 const char *pick(Random &r, const char *const (&list)[N])

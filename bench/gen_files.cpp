@@ -3,25 +3,13 @@
 // scan's cost must grow with the files and not with files times list.
 //
 //   gen_files OUTPUT [COUNT=60000]
+#include "serialletters.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
-
-namespace {
-
-std::string letters(std::size_t n)
-{
-    std::string s;
-    do {
-        s += char('a' + n % 26);
-        n /= 26;
-    } while (n);
-    return s;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,7 +27,7 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/%08zu.eml", i);
-        const std::string address = std::string(names[i % 8]) + ".sender" + letters(i) + "@example.com";
+        const std::string address = std::string(names[i % 8]) + ".sender" + bench::letters(i) + "@example.com";
         const std::string mail = "Subject: note " + std::to_string(i) + "\nFrom: \"" + names[i % 8] + "\" <"
                                  + address + ">\nDate: Mon, 12 Feb 2024 10:22:33 +0100\n\nThanks for the report,"
                                  " see you at the meeting tomorrow.\n";

@@ -1,29 +1,21 @@
 #include "cli/console.h"
 
+#include "common/filesave.h"
+
 #include <QByteArray>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace trawlix::cli {
 
 WriteResult writeAll(int fd, QByteArrayView bytes, int *error)
 {
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (error)
-                *error = errno;
-            return errno == EPIPE ? WriteResult::BrokenPipe : WriteResult::Failed;
-        }
-        data += written;
-        left -= written;
-    }
-    return WriteResult::Done;
+    const int failure = trawlix::writeAll(fd, bytes);
+    if (failure == 0)
+        return WriteResult::Done;
+    if (error)
+        *error = failure;
+    return failure == EPIPE ? WriteResult::BrokenPipe : WriteResult::Failed;
 }
 
 void Console::errorLine(const QString &text) const

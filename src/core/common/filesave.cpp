@@ -10,8 +10,6 @@
 
 namespace trawlix {
 
-namespace {
-
 int writeAll(int fd, QByteArrayView bytes)
 {
     const char *data = bytes.data();
@@ -28,6 +26,8 @@ int writeAll(int fd, QByteArrayView bytes)
     }
     return 0;
 }
+
+namespace {
 
 // Writes into what is at `path`; `flags` add to O_WRONLY. A regular file is synced, so that
 // a disk that fills up late still shows here.

@@ -19,4 +19,8 @@ namespace trawlix {
 //   leave it cut short.
 int saveFile(const QByteArray &nativePath, QByteArrayView bytes);
 
+// Writes all of `bytes` to `fd`, again after an interrupted or partial write; gives 0, or the
+// errno of the write that failed.
+int writeAll(int fd, QByteArrayView bytes);
+
 } // namespace trawlix

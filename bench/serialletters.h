@@ -1,0 +1,21 @@
+#pragma once
+
+// The generators' serial numbers written in letters, so that addresses built from them stay
+// apart and hold only address characters.
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+inline std::string letters(std::size_t n)
+{
+    std::string s;
+    do {
+        s += char('a' + n % 26);
+        n /= 26;
+    } while (n);
+    return s;
+}
+
+} // namespace bench
