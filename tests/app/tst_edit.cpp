@@ -91,10 +91,8 @@ private slots:
     void addAddressAskingAndCancelled();
 
 private:
-    void fill(const QStringList &entries, const QList<int> &selectedRows = {});
     // From here on the counts line shows "Files Saved:  3" only once it is redrawn.
     void markCountsStale() { m_form->filesSaved = 3; }
-    void trigger(const QString &command);
     QStringList selectedEntries() const;
     // What is left of a command's busy look; empty when nothing is.
     QString leftovers() const;
@@ -119,26 +117,6 @@ void TestEdit::cleanup()
 {
     m_progress.reset();
     MainWindowFixture::cleanup();
-}
-
-void TestEdit::fill(const QStringList &entries, const QList<int> &selectedRows)
-{
-    m_form->addressList->setEntries(entries);
-    QList<bool> flags(entries.size(), false);
-    for (int row : selectedRows)
-        flags[row] = true;
-    m_form->listbox1->setSelectionFlags(flags);
-    m_form->Displaystatus(); // as after a scan
-}
-
-void TestEdit::trigger(const QString &command)
-{
-    if (auto *action = m_form->findChild<QAction *>(command))
-        action->trigger();
-    else if (auto *button = m_form->findChild<QToolButton *>(command))
-        button->click();
-    else
-        QFAIL(qPrintable(QStringLiteral("no command %1").arg(command)));
 }
 
 QStringList TestEdit::selectedEntries() const

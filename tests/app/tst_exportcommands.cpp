@@ -6,8 +6,10 @@
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/exportpage.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
+#include "support/testfiles.h"
 #include "support/unprivileged.h"
 
 #include <QAction>
@@ -31,7 +33,10 @@
 #include <unistd.h>
 
 using trawlix::DesktopCall;
+using trawlix::page;
+using trawlix::readFile;
 using trawlix::ScriptedDesktop;
+using trawlix::writeFile;
 
 namespace {
 
@@ -39,38 +44,6 @@ const QStringList Four = {QStringLiteral("alpha@example.com"), QStringLiteral("b
                           QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
 
 const QByteArray OldContent = "old list\r\n";
-
-const QByteArray PageHead = "<html>\r\n"
-                            "<head>\r\n"
-                            "<meta http-equiv=\"Content-Type\"\r\n"
-                            "content=\"text/html; charset=iso-8859-1\">\r\n"
-                            "<meta name=\"GENERATOR\" content=\"Email Address Trawlix\">\r\n"
-                            "<title>htttp:</title>\r\n"
-                            "</head>\r\n"
-                            "<body>\r\n";
-const QByteArray PageTail = "</body>\r\n"
-                            "</html>\r\n";
-
-// A page whose link lines show `shown` (already escaped where needed).
-QByteArray page(const QList<QByteArray> &shown)
-{
-    QByteArray text = PageHead;
-    for (const QByteArray &address : shown)
-        text += "<a href=\"mailto:" + address + "\">" + address + "</a><br>\r\n";
-    return text + PageTail;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Names and contents of the files in a folder, to show that nothing was touched.
 QStringList folderContents(const QString &folder)
@@ -154,7 +127,7 @@ private:
 
 // The four File menu exports on the real main window, writing real files: their bytes, the
 // save dialog they set up, what they show while they work, and how they fail.
-class TestExport : public QObject, protected trawlix::MainWindowFixture<TracingDesktop>
+class TestExportCommands : public QObject, protected trawlix::MainWindowFixture<TracingDesktop>
 {
     Q_OBJECT
 
@@ -187,7 +160,6 @@ private slots:
     void failedWriteKeepsTheOldFile();
 
 private:
-    void fill(const QStringList &entries, const QList<int> &selectedRows = {});
     // Counts drawn from here on would show "Files Saved:  3": the exports never redraw them.
     void markCountsStale() { m_form->filesSaved = 3; }
     QAction *action(const QString &name) const;
@@ -201,12 +173,12 @@ private:
     std::unique_ptr<ProgressTrace> m_trace;
 };
 
-void TestExport::initTestCase()
+void TestExportCommands::initTestCase()
 {
     MainWindowFixture::initTestCase();
 }
 
-void TestExport::init()
+void TestExportCommands::init()
 {
     MainWindowFixture::init();
     m_save = std::make_unique<QTemporaryDir>();
@@ -216,7 +188,7 @@ void TestExport::init()
     m_trace = std::make_unique<ProgressTrace>(m_form.get(), m_desktop.get());
 }
 
-void TestExport::cleanup()
+void TestExportCommands::cleanup()
 {
     m_trace.reset();
     MainWindowFixture::cleanup();
@@ -225,17 +197,7 @@ void TestExport::cleanup()
     m_save.reset();
 }
 
-void TestExport::fill(const QStringList &entries, const QList<int> &selectedRows)
-{
-    m_form->addressList->setEntries(entries);
-    QList<bool> flags(entries.size(), false);
-    for (int row : selectedRows)
-        flags[row] = true;
-    m_form->listbox1->setSelectionFlags(flags);
-    m_form->Displaystatus(); // as after a scan
-}
-
-QAction *TestExport::action(const QString &name) const
+QAction *TestExportCommands::action(const QString &name) const
 {
     auto *found = m_form->findChild<QAction *>(name);
     if (!found)
@@ -243,7 +205,7 @@ QAction *TestExport::action(const QString &name) const
     return found;
 }
 
-QString TestExport::settingsSnapshot() const
+QString TestExportCommands::settingsSnapshot() const
 {
     const TNorvanePrefTrawlixPro &p = *m_form->pref;
     return QStringList{p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter, p.Maximise,
@@ -252,7 +214,7 @@ QString TestExport::settingsSnapshot() const
            + QLatin1Char('\n') + QString::fromUtf8(readFile(p.filePath()));
 }
 
-QString TestExport::leftovers() const
+QString TestExportCommands::leftovers() const
 {
     QStringList left;
     if (m_form->Form2->isVisible())
@@ -268,7 +230,7 @@ QString TestExport::leftovers() const
     return left.join(QStringLiteral(", "));
 }
 
-void TestExport::codeWrappers_data()
+void TestExportCommands::codeWrappers_data()
 {
     QTest::addColumn<bool>("delimiter");
     QTest::addColumn<QString>("code");
@@ -284,7 +246,7 @@ void TestExport::codeWrappers_data()
     QTest::newRow("specifier 01 leaves the text") << false << "01" << "x";
 }
 
-void TestExport::codeWrappers()
+void TestExportCommands::codeWrappers()
 {
     QFETCH(bool, delimiter);
     QFETCH(QString, code);
@@ -297,7 +259,7 @@ void TestExport::codeWrappers()
     QCOMPARE(text, expected);
 }
 
-void TestExport::delimitedFiles_data()
+void TestExportCommands::delimitedFiles_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("entries");
@@ -340,7 +302,7 @@ void TestExport::delimitedFiles_data()
         << "DelimitedText2" << Four << QList<int>{0, 1, 2, 3} << "0" << "0" << plain;
 }
 
-void TestExport::delimitedFiles()
+void TestExportCommands::delimitedFiles()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, entries);
@@ -370,7 +332,7 @@ void TestExport::delimitedFiles()
     QCOMPARE(leftovers(), QString());
 }
 
-void TestExport::webPages_data()
+void TestExportCommands::webPages_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("entries");
@@ -393,7 +355,7 @@ void TestExport::webPages_data()
     QTest::newRow("selection, one entry") << "WebPage1" << Four << QList<int>{2} << page({"charlie@example.net"});
 }
 
-void TestExport::webPages()
+void TestExportCommands::webPages()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, entries);
@@ -420,7 +382,7 @@ void TestExport::webPages()
     QCOMPARE(leftovers(), QString());
 }
 
-void TestExport::typedAddresses_data()
+void TestExportCommands::typedAddresses_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<int>>("selected");
@@ -441,7 +403,7 @@ void TestExport::typedAddresses_data()
                       "\"jo\"ey@example.com\",\r\n\"tom&jerry@example.com\",\r\n");
 }
 
-void TestExport::typedAddresses()
+void TestExportCommands::typedAddresses()
 {
     QFETCH(QString, command);
     QFETCH(QList<int>, selected);
@@ -469,7 +431,7 @@ void TestExport::typedAddresses()
     QCOMPARE(leftovers(), QString());
 }
 
-void TestExport::typedAddressReadsBackByTheDeclaredCharset_data()
+void TestExportCommands::typedAddressReadsBackByTheDeclaredCharset_data()
 {
     QTest::addColumn<QString>("typed");
     // Regression: the page declared iso-8859-1 but was written in UTF-8 ("jÃ¶rg").
@@ -479,7 +441,7 @@ void TestExport::typedAddressReadsBackByTheDeclaredCharset_data()
     QTest::newRow("markup characters") << QStringLiteral("tom&jérry\"<b>@example.com");
 }
 
-void TestExport::typedAddressReadsBackByTheDeclaredCharset()
+void TestExportCommands::typedAddressReadsBackByTheDeclaredCharset()
 {
     QFETCH(QString, typed);
     m_desktop->answerInput(typed);
@@ -512,7 +474,7 @@ void TestExport::typedAddressReadsBackByTheDeclaredCharset()
     QCOMPARE(links, QStringList{QStringLiteral("mailto:") + typed});
 }
 
-void TestExport::existingFileIsReplaced_data()
+void TestExportCommands::existingFileIsReplaced_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("expected");
@@ -522,7 +484,7 @@ void TestExport::existingFileIsReplaced_data()
     QTest::newRow("selection, web page") << "WebPage1" << page({"bravo@example.org"});
 }
 
-void TestExport::existingFileIsReplaced()
+void TestExportCommands::existingFileIsReplaced()
 {
     QFETCH(QString, command);
     QFETCH(QByteArray, expected);
@@ -537,7 +499,7 @@ void TestExport::existingFileIsReplaced()
     QCOMPARE(QDir(m_save->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.txt"});
 }
 
-void TestExport::saveDialogSetUpAndCancel_data()
+void TestExportCommands::saveDialogSetUpAndCancel_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("title");
@@ -552,7 +514,7 @@ void TestExport::saveDialogSetUpAndCancel_data()
     QTest::newRow("selection, web page") << "WebPage1" << page << "HTML (*.htm)|*.htm" << ".htm";
 }
 
-void TestExport::saveDialogSetUpAndCancel()
+void TestExportCommands::saveDialogSetUpAndCancel()
 {
     QFETCH(QString, command);
     QFETCH(QString, title);
@@ -585,7 +547,7 @@ void TestExport::saveDialogSetUpAndCancel()
     }
 }
 
-void TestExport::failedGuardsDoNothing_data()
+void TestExportCommands::failedGuardsDoNothing_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("entries");
@@ -604,7 +566,7 @@ void TestExport::failedGuardsDoNothing_data()
     QTest::newRow("busy: selection, web page") << "WebPage1" << 4 << some << true;
 }
 
-void TestExport::failedGuardsDoNothing()
+void TestExportCommands::failedGuardsDoNothing()
 {
     QFETCH(QString, command);
     QFETCH(int, entries);
@@ -623,7 +585,7 @@ void TestExport::failedGuardsDoNothing()
     QCOMPARE(leftovers(), QString());
 }
 
-void TestExport::progressSteps_data()
+void TestExportCommands::progressSteps_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("accepted");
@@ -661,7 +623,7 @@ void TestExport::progressSteps_data()
     QTest::newRow("selection, web page, cancelled") << "WebPage1" << false << QStringList{dialog};
 }
 
-void TestExport::progressSteps()
+void TestExportCommands::progressSteps()
 {
     QFETCH(QString, command);
     QFETCH(bool, accepted);
@@ -677,7 +639,7 @@ void TestExport::progressSteps()
     QCOMPARE(leftovers(), QString());
 }
 
-void TestExport::selectionPageAfterAnEarlyEnd_data()
+void TestExportCommands::selectionPageAfterAnEarlyEnd_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<bool>("firstFails"); // else cancelled
@@ -687,7 +649,7 @@ void TestExport::selectionPageAfterAnEarlyEnd_data()
     QTest::newRow("after a failed whole-list page") << "HTML1" << true;
 }
 
-void TestExport::selectionPageAfterAnEarlyEnd()
+void TestExportCommands::selectionPageAfterAnEarlyEnd()
 {
     QFETCH(QString, first);
     QFETCH(bool, firstFails);
@@ -709,7 +671,7 @@ void TestExport::selectionPageAfterAnEarlyEnd()
     QCOMPARE(leftovers(), QString());
 }
 
-void TestExport::failedWriteKeepsTheOldFile_data()
+void TestExportCommands::failedWriteKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("failure");
@@ -723,7 +685,7 @@ void TestExport::failedWriteKeepsTheOldFile_data()
     }
 }
 
-void TestExport::failedWriteKeepsTheOldFile()
+void TestExportCommands::failedWriteKeepsTheOldFile()
 {
     QFETCH(QString, command);
     QFETCH(QString, failure);
@@ -777,5 +739,5 @@ void TestExport::failedWriteKeepsTheOldFile()
     QCOMPARE(leftovers(), QString());
 }
 
-QTEST_MAIN(TestExport)
-#include "tst_export.moc"
+QTEST_MAIN(TestExportCommands)
+#include "tst_exportcommands.moc"

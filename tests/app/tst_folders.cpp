@@ -7,6 +7,7 @@
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/mainwindowfixture.h"
+#include "support/testfiles.h"
 #include "support/scripteddesktop.h"
 #include "support/unprivileged.h"
 
@@ -97,13 +98,7 @@ void TestFolders::initTestCase()
 void TestFolders::init()
 {
     MainWindowFixture::init();
-    TNorvanePrefTrawlixPro stored;
-    stored.setRoot(m_root->path());
-    stored.Vendor = QStringLiteral("Norvane Software");
-    stored.Program_name = QStringLiteral("Trawlix");
-    stored.Openfrom = m_start->path();
-    stored.Saveto = m_start->path();
-    stored.Saveprefs();
+    storeSettings();
     makeWindow();
     showWindow();
 }
@@ -115,12 +110,7 @@ void TestFolders::cleanup()
 
 QString TestFolders::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_start->filePath(name);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return trawlix::makeFile(m_start->filePath(name), bytes);
 }
 
 QStringList TestFolders::makeTree(const QString &top)

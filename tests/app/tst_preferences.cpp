@@ -33,15 +33,6 @@ namespace {
 // Maximise, Numbers, Textid, Listmax.
 using Nine = QStringList;
 
-std::unique_ptr<TNorvanePrefTrawlixPro> store(const QString &root)
-{
-    auto pref = std::make_unique<TNorvanePrefTrawlixPro>();
-    pref->setRoot(root);
-    pref->Vendor = QStringLiteral("Norvane Software");
-    pref->Program_name = QStringLiteral("Trawlix");
-    return pref;
-}
-
 Nine texts(const TNorvanePrefTrawlixPro &p)
 {
     return {p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter,
@@ -50,7 +41,7 @@ Nine texts(const TNorvanePrefTrawlixPro &p)
 
 void writeSettings(const QString &root, const Nine &values)
 {
-    auto pref = store(root);
+    auto pref = trawlix::programStore(root);
     QString *fields[] = {&pref->Autosave, &pref->Columns,  &pref->Openfrom,
                          &pref->Saveto,   &pref->Delimiter, &pref->Maximise,
                          &pref->Numbers,  &pref->Textid,    &pref->Listmax};
@@ -61,7 +52,7 @@ void writeSettings(const QString &root, const Nine &values)
 
 Nine readSettings(const QString &root)
 {
-    auto pref = store(root);
+    auto pref = trawlix::programStore(root);
     pref->Loadprefs();
     return texts(*pref);
 }
@@ -69,14 +60,14 @@ Nine readSettings(const QString &root)
 // The tenth setting, beside the nine above.
 QString readDecode(const QString &root)
 {
-    auto pref = store(root);
+    auto pref = trawlix::programStore(root);
     pref->Loadprefs();
     return pref->Decode;
 }
 
 void writeDecode(const QString &root, const QString &text)
 {
-    auto pref = store(root);
+    auto pref = trawlix::programStore(root);
     pref->Loadprefs();
     pref->Decode = text;
     pref->Saveprefs();

@@ -7,6 +7,8 @@
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/mainwindowfixture.h"
+#include "support/numberedaddresses.h"
+#include "support/testfiles.h"
 #include "support/readhold.h"
 #include "support/scripteddesktop.h"
 #include "support/unprivileged.h"
@@ -29,6 +31,8 @@
 #include <memory>
 
 using trawlix::DesktopCall;
+using trawlix::numbered;
+using trawlix::numberedRange;
 using trawlix::ScriptedDesktop;
 
 namespace {
@@ -115,24 +119,6 @@ protected:
 private:
     TForm1 *m_form;
 };
-
-// "user" + three letters + "@example.com": letters only, so the address is whole with the
-// numbers switch off, and the list's order is the order of `index`.
-QString numbered(int index)
-{
-    QString tag;
-    for (int i = 0, rest = index; i < 3; ++i, rest /= 26)
-        tag.prepend(QChar(u'a' + rest % 26));
-    return QStringLiteral("user") + tag + QStringLiteral("@example.com");
-}
-
-QStringList numberedRange(int first, int last)
-{
-    QStringList result;
-    for (int i = first; i <= last; ++i)
-        result << numbered(i);
-    return result;
-}
 
 QByteArray crlfLines(const QStringList &lines)
 {
@@ -222,15 +208,11 @@ void TestScan::cleanup()
 
 void TestScan::start(const QString &listmax, bool autosave, const QString &saveto)
 {
-    TNorvanePrefTrawlixPro stored;
-    stored.setRoot(m_root->path());
-    stored.Vendor = QStringLiteral("Norvane Software");
-    stored.Program_name = QStringLiteral("Trawlix");
-    stored.Openfrom = m_start->path();
-    stored.Saveto = saveto.isEmpty() ? m_save->path() : saveto;
-    stored.Listmax = listmax;
-    stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
-    stored.Saveprefs();
+    storeSettings([&](TNorvanePrefTrawlixPro &stored) {
+        stored.Saveto = saveto.isEmpty() ? m_save->path() : saveto;
+        stored.Listmax = listmax;
+        stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
+    });
 
     makeWindow();
     m_desktop->form = m_form.get();
@@ -239,12 +221,7 @@ void TestScan::start(const QString &listmax, bool autosave, const QString &savet
 
 QString TestScan::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_start->filePath(name);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return trawlix::makeFile(m_start->filePath(name), bytes);
 }
 
 void TestScan::queue(const QStringList &paths, bool adding)

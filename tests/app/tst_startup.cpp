@@ -39,18 +39,9 @@ struct Stored
     }
 };
 
-std::unique_ptr<TNorvanePrefTrawlixPro> store(const QString &root)
-{
-    auto pref = std::make_unique<TNorvanePrefTrawlixPro>();
-    pref->setRoot(root);
-    pref->Vendor = QStringLiteral("Norvane Software");
-    pref->Program_name = QStringLiteral("Trawlix");
-    return pref;
-}
-
 void writeSettings(const QString &root, const Stored &s)
 {
-    auto pref = store(root);
+    auto pref = trawlix::programStore(root);
     pref->Autosave = s.Autosave;
     pref->Columns = s.Columns;
     pref->Openfrom = s.Openfrom;
@@ -65,7 +56,7 @@ void writeSettings(const QString &root, const Stored &s)
 
 QStringList readSettings(const QString &root)
 {
-    auto pref = store(root);
+    auto pref = trawlix::programStore(root);
     pref->Loadprefs();
     return {pref->Autosave, pref->Columns,  pref->Openfrom, pref->Saveto, pref->Delimiter,
             pref->Maximise, pref->Numbers, pref->Textid,   pref->Listmax};

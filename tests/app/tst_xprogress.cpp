@@ -101,13 +101,7 @@ void TestXProgress::initTestCase()
 void TestXProgress::init()
 {
     MainWindowFixture::init();
-    TNorvanePrefTrawlixPro stored;
-    stored.setRoot(m_root->path());
-    stored.Vendor = QStringLiteral("Norvane Software");
-    stored.Program_name = QStringLiteral("Trawlix");
-    stored.Openfrom = m_start->path();
-    stored.Saveto = m_start->path();
-    stored.Saveprefs();
+    storeSettings();
     makeWindow();
     showWindow();
 }

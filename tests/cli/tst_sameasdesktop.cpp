@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "list/addresslistmodel.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/programsettings.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
@@ -107,16 +108,13 @@ void TestSameAsDesktop::sameListAndPages()
     }
 
     // The desktop program: settings as the preferences would store them, then queue and scan.
-    TNorvanePrefTrawlixPro stored;
-    stored.setRoot(settingsRoot.path());
-    stored.Vendor = QStringLiteral("Norvane Software");
-    stored.Program_name = QStringLiteral("Trawlix");
-    stored.Openfrom = files.path();
-    stored.Saveto = desktopPages.path();
-    stored.Listmax = QString::number(listmax);
-    stored.Autosave = QStringLiteral("Yes");
-    stored.Numbers = numbers ? QStringLiteral("Yes") : QString();
-    stored.Saveprefs();
+    const auto stored = trawlix::programStore(settingsRoot.path());
+    stored->Openfrom = files.path();
+    stored->Saveto = desktopPages.path();
+    stored->Listmax = QString::number(listmax);
+    stored->Autosave = QStringLiteral("Yes");
+    stored->Numbers = numbers ? QStringLiteral("Yes") : QString();
+    stored->Saveprefs();
     trawlix::ScriptedDesktop desktop;
     QStringList desktopList;
     {

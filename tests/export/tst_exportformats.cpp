@@ -4,6 +4,8 @@
 #include "common/textfilewriter.h"
 
 #include "common/trawlixerror.h"
+#include "support/exportpage.h"
+#include "support/testfiles.h"
 #include "support/unprivileged.h"
 
 #include <QDir>
@@ -18,18 +20,6 @@ using namespace trawlix;
 
 namespace {
 
-// The page around the link lines, written out here by hand.
-const QByteArray pageHead = "<html>\r\n"
-                            "<head>\r\n"
-                            "<meta http-equiv=\"Content-Type\"\r\n"
-                            "content=\"text/html; charset=iso-8859-1\">\r\n"
-                            "<meta name=\"GENERATOR\" content=\"Email Address Trawlix\">\r\n"
-                            "<title>htttp:</title>\r\n"
-                            "</head>\r\n"
-                            "<body>\r\n";
-const QByteArray pageTail = "</body>\r\n"
-                            "</html>\r\n";
-
 QString errorOf(const std::function<void()> &call)
 {
     try {
@@ -40,19 +30,6 @@ QString errorOf(const std::function<void()> &call)
     return {};
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QStringList folderEntries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -60,7 +37,7 @@ QStringList folderEntries(const QString &path)
 
 } // namespace
 
-class TestExport : public QObject
+class TestExportFormats : public QObject
 {
     Q_OBJECT
 
@@ -89,13 +66,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestExport::init()
+void TestExportFormats::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestExport::codes_data()
+void TestExportFormats::codes_data()
 {
     QTest::addColumn<bool>("delimiter");
     QTest::addColumn<QString>("code");
@@ -118,7 +95,7 @@ void TestExport::codes_data()
     QTest::newRow("specifier 3") << false << "3" << "x" << "x";
 }
 
-void TestExport::codes()
+void TestExportFormats::codes()
 {
     QFETCH(bool, delimiter);
     QFETCH(QString, code);
@@ -127,7 +104,7 @@ void TestExport::codes()
     QCOMPARE(delimiter ? convertdelimiter(code, output) : converttextid(code, output), expected);
 }
 
-void TestExport::delimitedFile_data()
+void TestExportFormats::delimitedFile_data()
 {
     QTest::addColumn<QString>("delimiterCode");
     QTest::addColumn<QString>("textidCode");
@@ -156,7 +133,7 @@ void TestExport::delimitedFile_data()
     QTest::newRow("no entries") << "3" << "1" << QStringList() << QByteArray();
 }
 
-void TestExport::delimitedFile()
+void TestExportFormats::delimitedFile()
 {
     QFETCH(QString, delimiterCode);
     QFETCH(QString, textidCode);
@@ -172,7 +149,7 @@ void TestExport::delimitedFile()
     QCOMPARE(readFile(file), expected);
 }
 
-void TestExport::webPageFile_data()
+void TestExportFormats::webPageFile_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("links");
@@ -208,7 +185,7 @@ void TestExport::webPageFile_data()
     QTest::newRow("no entries") << QStringList() << QByteArray();
 }
 
-void TestExport::webPageFile()
+void TestExportFormats::webPageFile()
 {
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, links);
@@ -217,28 +194,28 @@ void TestExport::webPageFile()
     writeTextFile(file, webPage(entries));
 
     const QByteArray page = readFile(file);
-    QCOMPARE(page, pageHead + links + pageTail);
+    QCOMPARE(page, PageHead + links + PageTail);
     QCOMPARE(page.count("\r\n"), 10 + entries.size());
     QCOMPARE(page.count('\n'), page.count("\r\n")); // no bare line feeds
 }
 
-void TestExport::plainLinesFile()
+void TestExportFormats::plainLinesFile()
 {
     const QString file = path(QStringLiteral("File1.txt"));
     writeTextFile(file, plainLines({"alpha@example.zz", "beta@example.zz"}));
     QCOMPARE(readFile(file), QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n"));
 }
 
-void TestExport::existingFileIsReplaced()
+void TestExportFormats::existingFileIsReplaced()
 {
     const QString file = path(QStringLiteral("list.txt"));
-    writeFile(file, QByteArray(10000, 'o'));
+    QVERIFY(writeFile(file, QByteArray(10000, 'o')));
     writeTextFile(file, plainLines({"new@example.zz"}));
     QCOMPARE(readFile(file), QByteArray("new@example.zz\r\n"));
     QCOMPARE(folderEntries(m_dir->path()), QStringList{"list.txt"});
 }
 
-void TestExport::fileThatCannotBeCreated_data()
+void TestExportFormats::fileThatCannotBeCreated_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("folder missing") << "missing/list.txt";
@@ -246,11 +223,11 @@ void TestExport::fileThatCannotBeCreated_data()
     QTest::newRow("folder below a regular file") << "plain/list.txt";
 }
 
-void TestExport::fileThatCannotBeCreated()
+void TestExportFormats::fileThatCannotBeCreated()
 {
     QFETCH(QString, name);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-    writeFile(path(QStringLiteral("plain")), "untouched");
+    QVERIFY(writeFile(path(QStringLiteral("plain")), "untouched"));
     const QStringList before = folderEntries(m_dir->path());
 
     const QString error = errorOf([&] { writeTextFile(path(name), plainLines({"a@example.zz"})); });
@@ -261,21 +238,21 @@ void TestExport::fileThatCannotBeCreated()
     QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("untouched"));
 }
 
-void TestExport::readOnlyFolderOrTarget_data()
+void TestExportFormats::readOnlyFolderOrTarget_data()
 {
     QTest::addColumn<bool>("folderReadOnly");
     QTest::newRow("read-only folder") << true;
     QTest::newRow("read-only file") << false;
 }
 
-void TestExport::readOnlyFolderOrTarget()
+void TestExportFormats::readOnlyFolderOrTarget()
 {
     RUN_AS_UNPRIVILEGED_USER(); // root writes into read-only folders and files
     QFETCH(bool, folderReadOnly);
     const QString folder = path(QStringLiteral("out"));
     const QString file = folder + QStringLiteral("/list.txt");
     QVERIFY(QDir().mkpath(folder));
-    writeFile(file, "old\r\n");
+    QVERIFY(writeFile(file, "old\r\n"));
     const QString locked = folderReadOnly ? folder : file;
     const QFile::Permissions permissions = QFile::permissions(locked);
     QVERIFY(QFile::setPermissions(locked, permissions & ~(QFile::WriteOwner | QFile::WriteUser)));
@@ -288,7 +265,7 @@ void TestExport::readOnlyFolderOrTarget()
     QCOMPARE(folderEntries(folder), QStringList{"list.txt"});
 }
 
-void TestExport::writeRunningOutOfSpace_data()
+void TestExportFormats::writeRunningOutOfSpace_data()
 {
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<int>("entryCount");
@@ -300,13 +277,13 @@ void TestExport::writeRunningOutOfSpace_data()
     QTest::newRow("large, new file") << false << 5000;
 }
 
-void TestExport::writeRunningOutOfSpace()
+void TestExportFormats::writeRunningOutOfSpace()
 {
     QFETCH(bool, fileExists);
     QFETCH(int, entryCount);
     const QString file = path(QStringLiteral("list.txt"));
     if (fileExists)
-        writeFile(file, "old@example.zz\r\n");
+        QVERIFY(writeFile(file, "old@example.zz\r\n"));
     QStringList entries;
     for (int i = 0; i < entryCount; ++i)
         entries << QStringLiteral("user%1@example.zz").arg(i);
@@ -328,5 +305,5 @@ void TestExport::writeRunningOutOfSpace()
     QCOMPARE(folderEntries(m_dir->path()), fileExists ? QStringList{"list.txt"} : QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestExport)
-#include "tst_export.moc"
+QTEST_GUILESS_MAIN(TestExportFormats)
+#include "tst_exportformats.moc"

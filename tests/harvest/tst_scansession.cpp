@@ -3,6 +3,7 @@
 // stage (the first file, a later file, between overflow pages).
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
+#include "support/numberedaddresses.h"
 #include "support/readhold.h"
 
 #include <QDir>
@@ -14,22 +15,6 @@
 using namespace trawlix;
 
 namespace {
-
-QString numbered(int index)
-{
-    QString tag;
-    for (int i = 0, rest = index; i < 3; ++i, rest /= 26)
-        tag.prepend(QChar(u'a' + rest % 26));
-    return QStringLiteral("user") + tag + QStringLiteral("@example.com");
-}
-
-QStringList numberedRange(int first, int last)
-{
-    QStringList result;
-    for (int i = first; i <= last; ++i)
-        result << numbered(i);
-    return result;
-}
 
 // Runs a session to its end as a driver does; gives the outcomes in queue order.
 QList<ReadOutcome> runToEnd(ScanSession &session)

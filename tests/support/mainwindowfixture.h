@@ -1,14 +1,21 @@
 #pragma once
 
 #include "app/tform1.h"
+#include "list/addresslistmodel.h"
+#include "list/tlistboxtabs.h"
+#include "settings/tnorvanepreftrawlixpro.h"
+#include "support/programsettings.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace trawlix {
@@ -53,6 +60,18 @@ protected:
         QVERIFY(QDir::setCurrent(m_start->path()));
     }
 
+    // Stores settings in m_root that open and save in m_start; `adjust` changes more of them
+    // before they are stored.
+    void storeSettings(const std::function<void(TNorvanePrefTrawlixPro &)> &adjust = {})
+    {
+        const auto stored = programStore(m_root->path());
+        stored->Openfrom = m_start->path();
+        stored->Saveto = m_start->path();
+        if (adjust)
+            adjust(*stored);
+        stored->Saveprefs();
+    }
+
     // The window, started on the settings in m_root; not shown yet.
     void makeWindow() { m_form = std::make_unique<TForm1>(*m_desktop, m_root->path()); }
 
@@ -62,6 +81,29 @@ protected:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QVERIFY(m_desktop->calls().isEmpty());
+    }
+
+    // Puts `entries` in the address list with the rows in `selectedRows` selected, as after
+    // a scan.
+    void fill(const QStringList &entries, const QList<int> &selectedRows = {})
+    {
+        m_form->addressList->setEntries(entries);
+        QList<bool> flags(entries.size(), false);
+        for (int row : selectedRows)
+            flags[row] = true;
+        m_form->listbox1->setSelectionFlags(flags);
+        m_form->Displaystatus();
+    }
+
+    // Runs the command named `command`: a menu command, or else a tool button.
+    void trigger(const QString &command)
+    {
+        if (auto *action = m_form->findChild<QAction *>(command))
+            action->trigger();
+        else if (auto *button = m_form->findChild<QToolButton *>(command))
+            button->click();
+        else
+            QFAIL(qPrintable(QStringLiteral("no command %1").arg(command)));
     }
 
     // Ends the window before its desktop, goes back to the first working directory, drops

@@ -1,0 +1,30 @@
+#pragma once
+
+// The web page export as its bytes should be, written out here by hand.
+
+#include <QByteArray>
+#include <QList>
+
+namespace trawlix {
+
+inline const QByteArray PageHead = "<html>\r\n"
+                                   "<head>\r\n"
+                                   "<meta http-equiv=\"Content-Type\"\r\n"
+                                   "content=\"text/html; charset=iso-8859-1\">\r\n"
+                                   "<meta name=\"GENERATOR\" content=\"Email Address Trawlix\">\r\n"
+                                   "<title>htttp:</title>\r\n"
+                                   "</head>\r\n"
+                                   "<body>\r\n";
+inline const QByteArray PageTail = "</body>\r\n"
+                                   "</html>\r\n";
+
+// A page whose link lines show `shown` (already escaped where needed).
+inline QByteArray page(const QList<QByteArray> &shown)
+{
+    QByteArray text = PageHead;
+    for (const QByteArray &address : shown)
+        text += "<a href=\"mailto:" + address + "\">" + address + "</a><br>\r\n";
+    return text + PageTail;
+}
+
+} // namespace trawlix
