@@ -107,8 +107,6 @@ private slots:
     void everyByteValueSplitsOrJoinsAsTheSetSays();
     void checkstring_data();
     void checkstring();
-    void removedots_data();
-    void removedots();
 };
 
 void TestRecogniser::charsetsMatchTheTable()
@@ -143,6 +141,13 @@ void TestRecogniser::samples_data()
     QTest::newRow("every trailing dot") << QByteArray("user@example.com...") << user << user;
     QTest::newRow("only dots stripped") << QByteArray("user@example.com-") << QStringList{"user@example.com-"} << QStringList{"user@example.com-"};
     QTest::newRow("leading dot") << QByteArray(".user@example.com") << none << none;
+    QTest::newRow("inner dots stay, trailing go") << QByteArray("ab..cd@example.zz.... x")
+                                                 << QStringList{"ab..cd@example.zz"} << QStringList{"ab..cd@example.zz"};
+    QTest::newRow("dots only") << QByteArray("a .... b") << none << none;
+    const QByteArray longAddress = "ab@" + QByteArray(100000, 'x') + ".zz";
+    QTest::newRow("long, then dots") << longAddress + QByteArray(100000, '.')
+                                     << QStringList{QString::fromLatin1(longAddress)}
+                                     << QStringList{QString::fromLatin1(longAddress)};
     QTest::newRow("leading hyphen") << QByteArray("-user@example.com") << none << none;
     QTest::newRow("leading underscore") << QByteArray("_user@example.com") << QStringList{"_user@example.com"} << QStringList{"_user@example.com"};
     QTest::newRow("second @ at position 2") << QByteArray("@@ab.cd.zz") << QStringList{"@@ab.cd.zz"} << QStringList{"@@ab.cd.zz"};
@@ -463,27 +468,6 @@ void TestRecogniser::checkstring()
     QFETCH(QString, text);
     QFETCH(bool, address);
     QCOMPARE(trawlix::checkstring(text), address);
-}
-
-void TestRecogniser::removedots_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("one") << QStringLiteral("a@b.zz.") << QStringLiteral("a@b.zz");
-    QTest::newRow("many") << QStringLiteral("a@b.zz....") << QStringLiteral("a@b.zz");
-    QTest::newRow("leading and inner stay") << QStringLiteral("..a..b.") << QStringLiteral("..a..b");
-    QTest::newRow("hyphen stays") << QStringLiteral("a.-") << QStringLiteral("a.-");
-    QTest::newRow("dots only") << QStringLiteral("....") << QString();
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("long") << QString(100000, QLatin1Char('x')) + QString(100000, QLatin1Char('.'))
-                          << QString(100000, QLatin1Char('x'));
-}
-
-void TestRecogniser::removedots()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(trawlix::removedots(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecogniser)

@@ -96,7 +96,7 @@ private slots:
     void behavesLikeSortedInsert();
     void keepsEachTextAsGiven_data();
     void keepsEachTextAsGiven();
-    void takeFirstCutsPagesInOrder();
+    void pagesCutInOrder();
     void fromSortedUnique();
     void manyAddressesStaySortedAndUnique();
 };
@@ -198,7 +198,8 @@ void TestWorkingList::behavesLikeSortedInsert()
             }
             case 4: { // a page cut from the front
                 const int count = pick(most / 3 + 4);
-                const QStringList page = list.takeFirst(count);
+                const QStringList page = list.firstEntries(count);
+                list.removeFirst(page.size());
                 QCOMPARE(page, plain.entries.first(std::min<qsizetype>(count, plain.entries.size())));
                 plain.entries.remove(0, page.size());
                 break;
@@ -292,21 +293,24 @@ void TestWorkingList::keepsEachTextAsGiven()
     QCOMPARE(list.entries(), (QStringList{"first@example.com", "zzz@example.com"}));
 }
 
-void TestWorkingList::takeFirstCutsPagesInOrder()
+void TestWorkingList::pagesCutInOrder()
 {
+    // A page is read, then dropped, as the overflow does.
     const AddressOrder order;
     WorkingList list(order);
     for (int i = 250; i >= 1; --i)
         list.add(QStringLiteral("user%1@example.zz").arg(i, 3, 10, QLatin1Char('0')));
-    const QStringList first = list.takeFirst(100);
+    const QStringList first = list.firstEntries(100);
+    list.removeFirst(100);
     QCOMPARE(first.size(), 100);
     QCOMPARE(first.first(), QStringLiteral("user001@example.zz"));
     QCOMPARE(first.last(), QStringLiteral("user100@example.zz"));
     QCOMPARE(list.size(), 150);
     QCOMPARE(list.at(0), QStringLiteral("user101@example.zz"));
-    QCOMPARE(list.takeFirst(1000).size(), 150);
+    QCOMPARE(list.firstEntries(1000).size(), 150);
+    list.removeFirst(1000);
     QVERIFY(list.isEmpty());
-    QVERIFY(list.takeFirst(10).isEmpty());
+    QVERIFY(list.firstEntries(10).isEmpty());
 }
 
 void TestWorkingList::fromSortedUnique()

@@ -47,10 +47,10 @@ std::optional<FileRead> ScanSession::takeNext(std::chrono::milliseconds wait)
 
 void ScanSession::apply(FileRead &read)
 {
-    // Within one file the batch of the other mode stays empty.
+    // The file's batch goes to its mode's side; the other side stays empty.
     WorkingList none(m_master.order());
-    WorkingList &adding = read.mode == FileMode::Adding ? *read.batch : none;
-    WorkingList &removing = read.mode == FileMode::Removing ? *read.batch : none;
+    WorkingList &adding = batchFor(read.mode, *read.batch, none);
+    WorkingList &removing = batchFor(read.mode, none, *read.batch);
     applyBatches(m_master, adding, removing, m_limit, m_savePage, [this] { return !isCancelled(); });
 }
 

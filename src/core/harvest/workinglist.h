@@ -61,8 +61,6 @@ public:
     QStringList firstEntries(qsizetype count) const;
     // Drops the first `count` entries.
     void removeFirst(qsizetype count);
-    // Cuts the first `count` entries (an overflow page) and returns them in order.
-    QStringList takeFirst(qsizetype count);
     // For each entry of `removals`: deletes the entry of this list that equals it byte
     // for byte (letter case counts). An address not found changes nothing.
     void removeExact(const WorkingList &removals);
