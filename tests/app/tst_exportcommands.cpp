@@ -6,7 +6,7 @@
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
-#include "support/exportpage.h"
+#include "support/exportbytes.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 #include "support/testfiles.h"

@@ -6,6 +6,7 @@
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
+#include "support/exportbytes.h"
 #include "support/mainwindowfixture.h"
 #include "support/numberedaddresses.h"
 #include "support/testfiles.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <memory>
 
+using trawlix::crlfLines;
 using trawlix::DesktopCall;
 using trawlix::numbered;
 using trawlix::numberedRange;
@@ -119,14 +121,6 @@ protected:
 private:
     TForm1 *m_form;
 };
-
-QByteArray crlfLines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
 
 } // namespace
 

@@ -1,12 +1,11 @@
 // Runs the built trawlix-scan in a fresh temporary folder and compares its exact output.
 #include "decode/fixturefiles.h"
-#include "export/codes.h"
-#include "export/formats.h"
 #include "harvest/addressorder.h"
 #include "harvest/capacity.h"
 #include "harvest/queuedfile.h"
 #include "harvest/recogniser.h"
 #include "harvest/workinglist.h"
+#include "support/exportbytes.h"
 #include "support/nativetree.h"
 
 #include <QDir>
@@ -113,8 +112,8 @@ private slots:
     void unwritableOverflowFolderStopsWithoutAList();
     void overflowFileWouldReplaceANeededFile_data();
     void overflowFileWouldReplaceANeededFile();
-    void exportsEqualTheDesktopWriters_data();
-    void exportsEqualTheDesktopWriters();
+    void exportFormats_data();
+    void exportFormats();
     void outputFileHoldsTheSameBytes();
     void outputFileThatCannotBeCreated();
     void fullStandardOutput();
@@ -384,7 +383,7 @@ void TestTrawlixScan::namesThatAreNotUtf8()
                                   "gone\xe9\n.txt", "-o", "list\xe9.txt"});
     QCOMPARE(result.err, QByteArray("gone\\xE9\\x0A.txt - Access Denied\n"));
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(readNative("pages\xe9/File1.txt"), plainLines({"first.page@example.com", "in.folder@example.com"}));
+    QCOMPARE(readNative("pages\xe9/File1.txt"), crlfLines({"first.page@example.com", "in.folder@example.com"}));
     QCOMPARE(readNative("list\xe9.txt"), lines({"named.file@example.com"}));
 }
 
@@ -517,9 +516,9 @@ void TestTrawlixScan::maxCutsOverflowFiles()
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(QDir(path("pages")).entryList(QDir::Files), QStringList({"File1.txt", "File2.txt", "File3.txt"}));
-    QCOMPARE(read("pages/File1.txt"), plainLines({"aa.one@example.com", "bb.one@example.com", "cc.one@example.com"}));
-    QCOMPARE(read("pages/File2.txt"), plainLines({"dd.one@example.com", "ee.one@example.com", "ff.one@example.com"}));
-    QCOMPARE(read("pages/File3.txt"), plainLines({"gg.one@example.com", "hh.one@example.com", "xx.two@example.com"}));
+    QCOMPARE(read("pages/File1.txt"), crlfLines({"aa.one@example.com", "bb.one@example.com", "cc.one@example.com"}));
+    QCOMPARE(read("pages/File2.txt"), crlfLines({"dd.one@example.com", "ee.one@example.com", "ff.one@example.com"}));
+    QCOMPARE(read("pages/File3.txt"), crlfLines({"gg.one@example.com", "hh.one@example.com", "xx.two@example.com"}));
     QCOMPARE(result.out, lines({"yy.two@example.com", "zz.two@example.com"}));
 }
 
@@ -534,14 +533,14 @@ void TestTrawlixScan::overflowFilesRestartEachRun()
 
     result = run({"--max=3", "four.txt"});
     QCOMPARE(result.out, lines({"dd.four@example.com"}));
-    QCOMPARE(read("File1.txt"), plainLines({"aa.four@example.com", "bb.four@example.com", "cc.four@example.com"}));
+    QCOMPARE(read("File1.txt"), crlfLines({"aa.four@example.com", "bb.four@example.com", "cc.four@example.com"}));
 
     // The next run counts from File1.txt again and replaces what is there.
     write("File2.txt", "from an earlier run");
     result = run({"--max=3", "three.txt", "four.txt"});
     QCOMPARE(result.out, lines({"dd.four@example.com"}));
-    QCOMPARE(read("File1.txt"), plainLines({"aa.four@example.com", "aa.three@example.com", "bb.four@example.com"}));
-    QCOMPARE(read("File2.txt"), plainLines({"bb.three@example.com", "cc.four@example.com", "cc.three@example.com"}));
+    QCOMPARE(read("File1.txt"), crlfLines({"aa.four@example.com", "aa.three@example.com", "bb.four@example.com"}));
+    QCOMPARE(read("File2.txt"), crlfLines({"bb.three@example.com", "cc.four@example.com", "cc.three@example.com"}));
 }
 
 void TestTrawlixScan::unwritableOverflowFolderStopsWithoutAList()
@@ -591,7 +590,7 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
     QCOMPARE(result.err, error);
     if (error.isEmpty()) {
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(read("File1.txt"), plainLines({"aa.two@example.com", "bb.two@example.com"}));
+        QCOMPARE(read("File1.txt"), crlfLines({"aa.two@example.com", "bb.two@example.com"}));
         QCOMPARE(result.out, lines({"cc.old@example.com"}));
         return;
     }
@@ -604,32 +603,31 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
     QCOMPARE(QDir(path("pages")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-void TestTrawlixScan::exportsEqualTheDesktopWriters_data()
+void TestTrawlixScan::exportFormats_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("delimiterCode");
-    QTest::addColumn<QString>("quoteCode");
-    QTest::addColumn<bool>("web");
-    QTest::newRow("delimited, default codes") << QStringList{"--delimited"} << "0" << "0" << false;
-    QTest::newRow("comma and double quote") << QStringList{"--delimited", "--delimiter", "3", "--quote", "1"}
-                                            << "3" << "1" << false;
-    QTest::newRow("semicolon and apostrophe") << QStringList{"--delimited", "--delimiter=1", "--quote=2"}
-                                              << "1" << "2" << false;
-    QTest::newRow("colon, no quote") << QStringList{"--delimiter", "2", "--delimited"} << "2" << "0" << false;
-    QTest::newRow("web page") << QStringList{"--web"} << QString() << QString() << true;
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("delimited, default codes")
+        << QStringList{"--delimited"}
+        << QByteArray("ann.lee@example.com\r\nbob.hall@example.org\r\nzoe@example.zz\r\n");
+    QTest::newRow("comma and double quote")
+        << QStringList{"--delimited", "--delimiter", "3", "--quote", "1"}
+        << QByteArray("\"ann.lee@example.com\",\r\n\"bob.hall@example.org\",\r\n\"zoe@example.zz\",\r\n");
+    QTest::newRow("semicolon and apostrophe")
+        << QStringList{"--delimited", "--delimiter=1", "--quote=2"}
+        << QByteArray("'ann.lee@example.com';\r\n'bob.hall@example.org';\r\n'zoe@example.zz';\r\n");
+    QTest::newRow("colon, no quote")
+        << QStringList{"--delimiter", "2", "--delimited"}
+        << QByteArray("ann.lee@example.com:\r\nbob.hall@example.org:\r\nzoe@example.zz:\r\n");
+    QTest::newRow("web page") << QStringList{"--web"}
+                              << trawlix::page({"ann.lee@example.com", "bob.hall@example.org", "zoe@example.zz"});
 }
 
-void TestTrawlixScan::exportsEqualTheDesktopWriters()
+void TestTrawlixScan::exportFormats()
 {
     QFETCH(QStringList, options);
-    QFETCH(QString, delimiterCode);
-    QFETCH(QString, quoteCode);
-    QFETCH(bool, web);
+    QFETCH(QByteArray, expected);
     write("mail.txt", "\"Ann\" <ann.lee@example.com>; mailto:bob.hall@example.org, Zoe@example.zz...");
-    const QStringList list{"ann.lee@example.com", "bob.hall@example.org", "zoe@example.zz"};
-    const QByteArray expected = web ? webPage(list)
-                                    : delimitedText(list, convertdelimiter(delimiterCode, QString()),
-                                                    converttextid(quoteCode, QString()));
     const Run result = run(options + QStringList{"mail.txt"});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
@@ -844,7 +842,7 @@ void TestTrawlixScan::manyFilesMergeInQueueOrder()
         QCOMPARE(readQueuedFile(path(queued.name), OpenAccess::ReadOnly, recogniser,
                                 batchFor(queued.mode, adding, removing)),
                  ReadOutcome::Completed);
-        applyBatches(master, adding, removing, 7, [&pages](const QStringList &page) { pages.append(plainLines(page)); });
+        applyBatches(master, adding, removing, 7, [&pages](const QStringList &page) { pages.append(crlfLines(page)); });
     }
     QVERIFY(pages.size() > 3);
 

@@ -4,7 +4,7 @@
 #include "common/textfilewriter.h"
 
 #include "common/trawlixerror.h"
-#include "support/exportpage.h"
+#include "support/exportbytes.h"
 #include "support/testfiles.h"
 #include "support/unprivileged.h"
 

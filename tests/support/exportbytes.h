@@ -1,9 +1,11 @@
 #pragma once
 
-// The web page export as its bytes should be, written out here by hand.
+// The exports' bytes as they should be, written out here by hand.
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 namespace trawlix {
 
@@ -25,6 +27,15 @@ inline QByteArray page(const QList<QByteArray> &shown)
     for (const QByteArray &address : shown)
         text += "<a href=\"mailto:" + address + "\">" + address + "</a><br>\r\n";
     return text + PageTail;
+}
+
+// A plain list (an overflow page): each entry on its own line, CR LF.
+inline QByteArray crlfLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
 }
 
 } // namespace trawlix
