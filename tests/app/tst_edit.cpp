@@ -132,13 +132,7 @@ QStringList TestEdit::selectedEntries() const
 
 QString TestEdit::leftovers() const
 {
-    QStringList left;
-    if (m_form->Form2->isVisible())
-        left << QStringLiteral("progress window shown");
-    if (!m_form->Panel1->isEnabled())
-        left << QStringLiteral("tool panel disabled");
-    if (QApplication::overrideCursor())
-        left << QStringLiteral("busy cursor");
+    QStringList left = busyLeftovers();
     if (!m_form->listbox1->updatesEnabled())
         left << QStringLiteral("address list not drawing");
     return left.join(QStringLiteral(", "));

@@ -216,13 +216,7 @@ QString TestExportCommands::settingsSnapshot() const
 
 QString TestExportCommands::leftovers() const
 {
-    QStringList left;
-    if (m_form->Form2->isVisible())
-        left << QStringLiteral("progress window shown");
-    if (!m_form->Panel1->isEnabled())
-        left << QStringLiteral("tool panel disabled");
-    if (QApplication::overrideCursor())
-        left << QStringLiteral("busy cursor");
+    QStringList left = busyLeftovers();
     if (m_form->ListBox2->count() != 0)
         left << QStringLiteral("work list not empty");
     if (m_form->busy)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tform1.h"
+#include "app/tform2.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -104,6 +106,20 @@ protected:
             button->click();
         else
             QFAIL(qPrintable(QStringLiteral("no command %1").arg(command)));
+    }
+
+    // What a command left of its busy look (the progress window, the tool panel off, the
+    // busy cursor); a test adds its own marks.
+    QStringList busyLeftovers() const
+    {
+        QStringList left;
+        if (m_form->Form2->isVisible())
+            left << QStringLiteral("progress window shown");
+        if (!m_form->Panel1->isEnabled())
+            left << QStringLiteral("tool panel disabled");
+        if (QApplication::overrideCursor())
+            left << QStringLiteral("busy cursor");
+        return left;
     }
 
     // Ends the window before its desktop, goes back to the first working directory, drops
