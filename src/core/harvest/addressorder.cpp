@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <random>
@@ -19,6 +21,20 @@ constexpr char16_t kLastPlain = 0x7E;
 int sign(int value)
 {
     return (value > 0) - (value < 0);
+}
+
+// Compares plain text by a table of weights, one a character; a shorter text that is the
+// start of the other comes first.
+int compareByWeights(const std::array<std::uint8_t, 128> &weights, QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const std::uint8_t wa = weights[a[i].unicode()];
+        const std::uint8_t wb = weights[b[i].unicode()];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -68,14 +84,7 @@ bool AddressOrder::isPlain(QStringView text) const
 
 int AddressOrder::comparePlain(QStringView a, QStringView b) const
 {
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const std::uint8_t wa = (*m_weights)[a[i].unicode()];
-        const std::uint8_t wb = (*m_weights)[b[i].unicode()];
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return compareByWeights(*m_weights, a, b);
 }
 
 template <typename Char>
@@ -154,14 +163,7 @@ std::shared_ptr<const AddressOrder::Weights> AddressOrder::deriveWeights(const Q
     }
 
     const auto tableCompare = [&weights](const QString &a, const QString &b) {
-        const qsizetype common = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            const std::uint8_t wa = (*weights)[a[i].unicode()];
-            const std::uint8_t wb = (*weights)[b[i].unicode()];
-            if (wa != wb)
-                return wa < wb ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        return compareByWeights(*weights, a, b);
     };
 
     // The table must order exactly like the collator: every string of one or two
