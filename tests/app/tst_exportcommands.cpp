@@ -208,9 +208,7 @@ QAction *TestExportCommands::action(const QString &name) const
 QString TestExportCommands::settingsSnapshot() const
 {
     const TNorvanePrefTrawlixPro &p = *m_form->pref;
-    return QStringList{p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter, p.Maximise,
-                       p.Numbers, p.Textid, p.Listmax}
-               .join(QLatin1Char('|'))
+    return trawlix::nineSettings(p).join(QLatin1Char('|'))
            + QLatin1Char('\n') + QString::fromUtf8(readFile(p.filePath()));
 }
 

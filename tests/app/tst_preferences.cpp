@@ -25,37 +25,16 @@
 #include <memory>
 
 using trawlix::DesktopCall;
+using trawlix::nineSettings;
+using trawlix::readNineSettings;
 using trawlix::ScriptedDesktop;
+using trawlix::writeNineSettings;
 
 namespace {
 
 // The nine settings in the store's order: Autosave, Columns, Openfrom, Saveto, Delimiter,
 // Maximise, Numbers, Textid, Listmax.
 using Nine = QStringList;
-
-Nine texts(const TNorvanePrefTrawlixPro &p)
-{
-    return {p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter,
-            p.Maximise, p.Numbers, p.Textid,   p.Listmax};
-}
-
-void writeSettings(const QString &root, const Nine &values)
-{
-    auto pref = trawlix::programStore(root);
-    QString *fields[] = {&pref->Autosave, &pref->Columns,  &pref->Openfrom,
-                         &pref->Saveto,   &pref->Delimiter, &pref->Maximise,
-                         &pref->Numbers,  &pref->Textid,    &pref->Listmax};
-    for (int i = 0; i < 9; ++i)
-        *fields[i] = values.at(i);
-    pref->Saveprefs();
-}
-
-Nine readSettings(const QString &root)
-{
-    auto pref = trawlix::programStore(root);
-    pref->Loadprefs();
-    return texts(*pref);
-}
 
 // The tenth setting, beside the nine above.
 QString readDecode(const QString &root)
@@ -170,7 +149,7 @@ void TestPreferences::cleanup()
 
 TForm1 *TestPreferences::start()
 {
-    writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
+    writeNineSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
     makeWindow();
     return m_form.get();
 }
@@ -208,12 +187,12 @@ void TestPreferences::closeUntouchedNormalises()
         return values;
     };
     TForm1 *const form = start();
-    writeSettings(m_root->path(), resolve(stored));
+    writeNineSettings(m_root->path(), resolve(stored));
 
     QVERIFY(choosePreferences(*form, [](TForm4 &dialog) { dialog.CloseButton->click(); }));
 
-    QCOMPARE(readSettings(m_root->path()), resolve(closed));
-    QCOMPARE(texts(*form->pref), resolve(closed));
+    QCOMPARE(readNineSettings(m_root->path()), resolve(closed));
+    QCOMPARE(nineSettings(*form->pref), resolve(closed));
     QCOMPARE(form->autosaveSwitch, closed.at(0) == QLatin1String("Yes"));
     QCOMPARE(form->numbersSwitch, closed.at(6) == QLatin1String("Yes"));
     QCOMPARE(form->listbox1->columns(), columns);
@@ -243,8 +222,8 @@ void TestPreferences::closeStoresEveryChange()
     }));
 
     const Nine expected = {"Yes", "4", openInner, saveInner, "2", "Yes", "Yes", "1", "4900"};
-    QCOMPARE(readSettings(m_root->path()), expected);
-    QCOMPARE(texts(*form->pref), expected);
+    QCOMPARE(readNineSettings(m_root->path()), expected);
+    QCOMPARE(nineSettings(*form->pref), expected);
     QVERIFY(form->autosaveSwitch);
     QVERIFY(form->numbersSwitch);
     QCOMPARE(form->listbox1->columns(), 4);
@@ -265,7 +244,7 @@ void TestPreferences::cancelChangesNothing()
     QFETCH(bool, closeBox);
     TForm1 *const form = start();
     const Nine stored = {"Yes", "2", m_open, m_save, "3", "Yes", "x", "2", "1000"};
-    writeSettings(m_root->path(), stored);
+    writeNineSettings(m_root->path(), stored);
     form->pref->Loadprefs();
     form->autosaveSwitch = true;
     form->numbersSwitch = true;
@@ -288,8 +267,8 @@ void TestPreferences::cancelChangesNothing()
             dialog.CancelButton->click();
     }));
 
-    QCOMPARE(readSettings(m_root->path()), stored);
-    QCOMPARE(texts(*form->pref), stored);
+    QCOMPARE(readNineSettings(m_root->path()), stored);
+    QCOMPARE(nineSettings(*form->pref), stored);
     QVERIFY(form->autosaveSwitch);
     QVERIFY(form->numbersSwitch);
     QCOMPARE(form->listbox1->columns(), columns);
@@ -311,7 +290,7 @@ void TestPreferences::oneColumnAppliesAtOnce()
     }));
 
     QCOMPARE(form->listbox1->columns(), 1);
-    QCOMPARE(readSettings(m_root->path()).at(1), QStringLiteral("1"));
+    QCOMPARE(readNineSettings(m_root->path()).at(1), QStringLiteral("1"));
 }
 
 void TestPreferences::badStoredTextShowsErrorAndNoDialog_data()
@@ -338,15 +317,15 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
         text = QDir(m_open).filePath(QStringLiteral("gone"));
         error = text;
     }
-    Nine stored = readSettings(m_root->path());
+    Nine stored = readNineSettings(m_root->path());
     stored[field] = text;
-    writeSettings(m_root->path(), stored);
+    writeNineSettings(m_root->path(), stored);
 
     QVERIFY(!choosePreferences(*form, [](TForm4 &) {}));
 
     QCOMPARE(m_desktop->errors().size(), 1);
     QVERIFY2(m_desktop->errors().at(0).contains(error), qPrintable(m_desktop->errors().at(0)));
-    QCOMPARE(readSettings(m_root->path()), stored);
+    QCOMPARE(readNineSettings(m_root->path()), stored);
     QVERIFY(!form->findChild<TForm4 *>());
     QVERIFY(form->Panel1->isEnabled());
 }
@@ -354,14 +333,14 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
 void TestPreferences::refusedWhileScanning()
 {
     TForm1 *const form = start();
-    const Nine before = texts(*form->pref);
+    const Nine before = nineSettings(*form->pref);
     // A change made behind the program's back: Loadprefs would pick it up.
-    writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "700"});
+    writeNineSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "700"});
     form->busy = true;
 
     QVERIFY(!choosePreferences(*form, [](TForm4 &) {}));
 
-    QCOMPARE(texts(*form->pref), before);
+    QCOMPARE(nineSettings(*form->pref), before);
     QVERIFY(m_desktop->calls().isEmpty());
     QVERIFY(form->busy);
     form->busy = false;
@@ -393,7 +372,7 @@ QStringList TestPreferences::scanAdding(TForm1 &form, const QString &path)
 
 void TestPreferences::decodeBoxStoredAndApplied()
 {
-    writeSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
+    writeNineSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
     // Any text switches decoding on at start-up; the box is ticked only for exactly "Yes".
     writeDecode(m_root->path(), QStringLiteral("yes"));
     makeWindow();

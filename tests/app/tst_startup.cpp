@@ -41,25 +41,12 @@ struct Stored
 
 void writeSettings(const QString &root, const Stored &s)
 {
-    auto pref = trawlix::programStore(root);
-    pref->Autosave = s.Autosave;
-    pref->Columns = s.Columns;
-    pref->Openfrom = s.Openfrom;
-    pref->Saveto = s.Saveto;
-    pref->Delimiter = s.Delimiter;
-    pref->Maximise = s.Maximise;
-    pref->Numbers = s.Numbers;
-    pref->Textid = s.Textid;
-    pref->Listmax = s.Listmax;
-    pref->Saveprefs();
+    trawlix::writeNineSettings(root, s.texts());
 }
 
 QStringList readSettings(const QString &root)
 {
-    auto pref = trawlix::programStore(root);
-    pref->Loadprefs();
-    return {pref->Autosave, pref->Columns,  pref->Openfrom, pref->Saveto, pref->Delimiter,
-            pref->Maximise, pref->Numbers, pref->Textid,   pref->Listmax};
+    return trawlix::readNineSettings(root);
 }
 
 int topIn(const QWidget *widget, const QWidget *window)
