@@ -9,6 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_editing [--runs N]
 #include "benchutil.h"
+#include "windowapplication.h"
 
 #include "app/tform1.h"
 #include "list/addresslistmodel.h"
@@ -119,10 +120,7 @@ Times runOnce(int count, const QStringList &entries, std::vector<std::string> *o
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    bench::WindowApplication app(argc, argv);
     const int runs = bench::Arguments(argc, argv, {"--runs"}).count("--runs", 3);
     const int sizes[2] = {10000, 100000};
     std::map<int, std::map<std::string, std::vector<double>>> samples;

@@ -8,6 +8,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_export_window [FOLDER] [--runs N] [--entries N]
 #include "benchutil.h"
+#include "windowapplication.h"
 
 #include "app/tform1.h"
 #include "list/addresslistmodel.h"
@@ -59,9 +60,7 @@ struct Export
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::WindowApplication app(argc, argv);
 
     const bench::Arguments arguments(argc, argv, {"--runs", "--entries"});
     const QString folder = arguments.rest().isEmpty() ? QString() : arguments.rest().last();

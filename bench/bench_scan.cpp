@@ -20,6 +20,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--versus-cli FILE] [--addresses FILE] [--runs N]
 #include "benchutil.h"
+#include "windowapplication.h"
 
 #include "app/tform1.h"
 #include "harvest/addressorder.h"
@@ -318,10 +319,7 @@ void addressesRun(const QString &path, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Email Address Trawlix"));
+    bench::WindowApplication app(argc, argv);
     const bench::Arguments arguments(argc, argv, {"--runs", "--corpus", "--versus-cli", "--addresses"});
     const QString corpus = arguments.value("--corpus");
     const QString versusCli = arguments.value("--versus-cli");
