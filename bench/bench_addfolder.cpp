@@ -37,7 +37,8 @@ int main(int argc, char **argv)
         const QString folder = top + QStringLiteral("/f%1").arg(i % 100, 3, 10, QLatin1Char('0'));
         if (i < 100)
             QDir().mkpath(folder);
-        bench::plainWrite(folder + QStringLiteral("/message%1.eml").arg(i, 6, 10, QLatin1Char('0')), "x", false);
+        bench::plainWrite(folder + QStringLiteral("/message%1.eml").arg(i, 6, 10, QLatin1Char('0')),
+                          "x", false);
     }
 
     trawlix::ScriptedDesktop desktop;
@@ -74,9 +75,10 @@ int main(int argc, char **argv)
     const double walkMedian = bench::median(walk);
     std::printf("Add Folder, %d files in 100 folders, median of %d runs:\n", files, runs);
     const double cpuMedian = bench::median(windowCpu);
-    std::printf("  window (command + layout) %.3f s, processor %.3f s\n  walk alone                %.3f s\n"
-                "  ratio %.1f\n",
-                windowMedian, cpuMedian, walkMedian, windowMedian / walkMedian);
+    std::printf(
+        "  window (command + layout) %.3f s, processor %.3f s\n  walk alone                %.3f s\n"
+        "  ratio %.1f\n",
+        windowMedian, cpuMedian, walkMedian, windowMedian / walkMedian);
     // On a busy machine the processor time is the steadier figure.
     const bool met = files < 50000 || std::min(windowMedian, cpuMedian) < 1.0;
     std::printf("target (50,000 files under 1 s): %s\n", met ? "met" : "MISSED");

@@ -101,7 +101,8 @@ Times runOnce(int count, const QStringList &entries, std::vector<std::string> *o
         if (order && order->size() < steps.size())
             order->push_back(step.name);
         if (!desktop.errors().isEmpty()) {
-            std::fprintf(stderr, "%s: %s\n", step.name.c_str(), qPrintable(desktop.errors().join(", ")));
+            std::fprintf(stderr, "%s: %s\n", step.name.c_str(),
+                         qPrintable(desktop.errors().join(", ")));
             std::exit(1);
         }
         if (form.displayedCount != step.displayedAfter)
@@ -133,7 +134,8 @@ int main(int argc, char **argv)
                 samples[size][name].push_back(time);
         }
     }
-    std::printf("platform %s, %d runs, median\n", qPrintable(QGuiApplication::platformName()), runs);
+    std::printf("platform %s, %d runs, median\n", qPrintable(QGuiApplication::platformName()),
+                runs);
     std::printf("%-28s %10s %10s %8s\n", "command", "10k ms", "100k ms", "ratio");
     bool allMet = true;
     for (const std::string &name : order) {

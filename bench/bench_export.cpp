@@ -6,9 +6,9 @@
 //   bench_export [FOLDER] [--runs N] [--entries N]
 #include "benchutil.h"
 
+#include "common/textfilewriter.h"
 #include "export/codes.h"
 #include "export/formats.h"
-#include "common/textfilewriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +27,8 @@ namespace {
 // Deterministic addresses of realistic length, made only of address characters.
 QStringList addresses(int count)
 {
-    static const char *const domains[] = {"example.zz", "mail.example.zz", "post.example.org",
-                                          "campus.example.edu"};
+    static const char *const domains[]
+        = {"example.zz", "mail.example.zz", "post.example.org", "campus.example.edu"};
     quint32 state = 12345;
     auto next = [&state] { return state = state * 1664525u + 1013904223u; };
     QStringList entries;
@@ -51,8 +51,9 @@ int main(int argc, char **argv)
     const QString folder = arguments.rest().isEmpty() ? QString() : arguments.rest().last();
     const int runs = arguments.count("--runs", 9);
     const int count = arguments.count("--entries", 100000);
-    QTemporaryDir temporary(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_export-XXXXXX")
-                                             : folder + QStringLiteral("/bench_export-XXXXXX"));
+    QTemporaryDir temporary(folder.isEmpty()
+                                ? QDir::tempPath() + QStringLiteral("/bench_export-XXXXXX")
+                                : folder + QStringLiteral("/bench_export-XXXXXX"));
     if (!temporary.isValid()) {
         std::fprintf(stderr, "cannot create a folder for the files\n");
         return 2;
@@ -82,10 +83,13 @@ int main(int argc, char **argv)
         const QByteArray bytes = format.build();
         std::vector<double> exportTimes, buildTimes, plainTimes, syncedTimes;
         for (int run = 0; run <= runs; ++run) {
-            const double exportTime = bench::seconds([&] { writeTextFile(exported, format.build()); });
+            const double exportTime
+                = bench::seconds([&] { writeTextFile(exported, format.build()); });
             const double buildTime = bench::seconds([&] { (void)format.build(); });
-            const double plainTime = bench::seconds([&] { bench::plainWrite(plain, bytes, false); });
-            const double syncedTime = bench::seconds([&] { bench::plainWrite(plain, bytes, true); });
+            const double plainTime
+                = bench::seconds([&] { bench::plainWrite(plain, bytes, false); });
+            const double syncedTime
+                = bench::seconds([&] { bench::plainWrite(plain, bytes, true); });
             if (run == 0)
                 continue; // warm-up
             exportTimes.push_back(exportTime);
@@ -95,7 +99,8 @@ int main(int argc, char **argv)
         }
         QFile check(exported);
         if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes) {
-            std::fprintf(stderr, "%s: the exported file differs from the bytes built\n", format.name);
+            std::fprintf(stderr, "%s: the exported file differs from the bytes built\n",
+                         format.name);
             return 1;
         }
         const double e = bench::median(exportTimes), p = bench::median(plainTimes),

@@ -115,8 +115,10 @@ int main(int argc, char **argv)
             if (!desktop.errors().isEmpty())
                 fail(qPrintable(desktop.errors().join(QLatin1Char('\n'))));
             bytes = readAll(exported);
-            const double plainTime = bench::seconds([&] { bench::plainWrite(plain, bytes, false); });
-            const double syncedTime = bench::seconds([&] { bench::plainWrite(plain, bytes, true); });
+            const double plainTime
+                = bench::seconds([&] { bench::plainWrite(plain, bytes, false); });
+            const double syncedTime
+                = bench::seconds([&] { bench::plainWrite(plain, bytes, true); });
             if (run == 0)
                 continue; // warm-up
             exportTimes.push_back(exportTime);

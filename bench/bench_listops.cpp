@@ -61,7 +61,8 @@ Times runOnce(int count, const QStringList &sorted, const QStringList &shuffled)
     timed("invert every other", [&] { list.setSelectionFlags(inverted(list.selectionFlags())); });
     timed("selectedCount", [&] { selected = list.selectedCount(); });
     timed("plain click", [&] {
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(model.index(0)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(model.index(0)).center());
     });
     list.setSelectionFlags(every);
     QApplication::processEvents();
@@ -100,7 +101,8 @@ int main(int argc, char **argv)
             }
         }
     }
-    std::printf("platform %s, %d runs, median\n", qPrintable(QGuiApplication::platformName()), runs);
+    std::printf("platform %s, %d runs, median\n", qPrintable(QGuiApplication::platformName()),
+                runs);
     std::printf("%-22s %10s %10s %8s\n", "operation", "10k ms", "100k ms", "ratio");
     for (const auto &[name, small] : samples[10000]) {
         const double a = bench::median(small) * 1000;

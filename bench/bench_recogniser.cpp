@@ -21,7 +21,8 @@ using namespace trawlix;
 
 int main(int argc, char **argv)
 {
-    const bench::Arguments arguments(argc, argv, {"--runs", "--blocks"}, {"--numbers", "--read-only"});
+    const bench::Arguments arguments(argc, argv, {"--runs", "--blocks"},
+                                     {"--numbers", "--read-only"});
     const QString path = arguments.rest().isEmpty() ? QString() : arguments.rest().last();
     const int runs = arguments.count("--runs", 5);
     QList<qsizetype> blocks = {4096, 64 * 1024, 256 * 1024};
@@ -31,9 +32,12 @@ int main(int argc, char **argv)
             blocks.append(size.toLongLong());
     }
     const bool numbers = arguments.flag("--numbers");
-    const OpenAccess access = arguments.flag("--read-only") ? OpenAccess::ReadOnly : OpenAccess::ReadWrite;
+    const OpenAccess access
+        = arguments.flag("--read-only") ? OpenAccess::ReadOnly : OpenAccess::ReadWrite;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        std::fprintf(stderr, "usage: %s FILE [--runs N] [--blocks 4096,65536] [--numbers] [--read-only]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s FILE [--runs N] [--blocks 4096,65536] [--numbers] [--read-only]\n",
+                     argv[0]);
         return 2;
     }
     const double mib = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
@@ -41,8 +45,8 @@ int main(int argc, char **argv)
 
     const AddressOrder order;
     Recogniser recogniser;
-    std::printf("file %s, %.1f MiB; %d runs per figure, median; numbers switch %s\n", qPrintable(path), mib,
-                runs, numbers ? "on" : "off");
+    std::printf("file %s, %.1f MiB; %d runs per figure, median; numbers switch %s\n",
+                qPrintable(path), mib, runs, numbers ? "on" : "off");
 
     const auto readOnce = [&](qsizetype block) {
         WorkingList batch(order);
@@ -63,7 +67,8 @@ int main(int argc, char **argv)
         std::vector<double> catWall, catCpu, coreWall, coreCpu;
         for (int run = 0; run < runs; ++run) {
             const bench::Timing catTime = bench::timed(RUSAGE_CHILDREN, [&] { bench::shell(cat); });
-            const bench::Timing coreTime = bench::timed(RUSAGE_SELF, [&] { found = readOnce(block); });
+            const bench::Timing coreTime
+                = bench::timed(RUSAGE_SELF, [&] { found = readOnce(block); });
             catWall.push_back(catTime.wall);
             catCpu.push_back(catTime.cpu);
             coreWall.push_back(coreTime.wall);
@@ -75,12 +80,13 @@ int main(int argc, char **argv)
         const double coreCpuRate = mib / bench::median(coreCpu);
         std::printf("block %7lld B: wall: cat %6.0f MiB/s, core %6.0f MiB/s, core/cat %.2f | "
                     "cpu: cat %6.0f MiB/s, core %6.0f MiB/s, core/cat %.2f\n",
-                    (long long)block, catRate, coreRate, coreRate / catRate, catCpuRate, coreCpuRate,
-                    coreCpuRate / catCpuRate);
+                    (long long)block, catRate, coreRate, coreRate / catRate, catCpuRate,
+                    coreCpuRate, coreCpuRate / catCpuRate);
     }
     const long peak = bench::statusKiB("VmHWM");
     std::printf("distinct addresses found: %lld\n", (long long)found);
-    std::printf("resident memory: baseline %ld KiB, peak while reading %ld KiB, over baseline %ld KiB%s\n", baseline,
-                peak, peak - baseline, peakReset ? "" : " (peak not reset: includes start-up)");
+    std::printf(
+        "resident memory: baseline %ld KiB, peak while reading %ld KiB, over baseline %ld KiB%s\n",
+        baseline, peak, peak - baseline, peakReset ? "" : " (peak not reset: includes start-up)");
     return 0;
 }

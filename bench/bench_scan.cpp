@@ -18,7 +18,8 @@
 // steadier figure on a busy machine. Also prints the peak resident memory (VmHWM) over the
 // baseline, and per distinct address.
 //
-//   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--versus-cli FILE] [--addresses FILE] [--runs N]
+//   QT_QPA_PLATFORM=offscreen bench_scan [--corpus FILE] [--versus-cli FILE] [--addresses FILE]
+//   [--runs N]
 #include "benchutil.h"
 #include "windowapplication.h"
 
@@ -33,10 +34,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringListModel>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,7 +97,10 @@ public:
         m_longest = 0;
     }
     // Milliseconds: the longest gap before the mark (all of them if there was none).
-    double beforeMark() const { return double(m_longestBeforeMark < 0 ? m_longest : m_longestBeforeMark) / 1e6; }
+    double beforeMark() const
+    {
+        return double(m_longestBeforeMark < 0 ? m_longest : m_longestBeforeMark) / 1e6;
+    }
     // Milliseconds: the longest gap after the mark, up to stop().
     double stop()
     {
@@ -165,7 +169,8 @@ struct Window
         EventGaps watch;
         QMetaObject::Connection lastFile;
         if (gaps) {
-            lastFile = QObject::connect(form->fileScanList, &QAbstractItemModel::dataChanged, [&] { watch.mark(); });
+            lastFile = QObject::connect(form->fileScanList, &QAbstractItemModel::dataChanged,
+                                        [&] { watch.mark(); });
         }
         const auto work = [&] {
             if (gaps)
@@ -205,8 +210,8 @@ struct Memory
     const char *note() const { return reset ? "" : " (peak not reset: includes start-up)"; }
 };
 
-void report(const char *baseName, const Times &base, const char *name, const Times &times, double target,
-            double mib)
+void report(const char *baseName, const Times &base, const char *name, const Times &times,
+            double target, double mib)
 {
     const double wall[2] = {bench::median(base.wall), bench::median(times.wall)};
     const double processor[2] = {bench::median(base.processor), bench::median(times.processor)};
@@ -217,8 +222,8 @@ void report(const char *baseName, const Times &base, const char *name, const Tim
             std::printf(" (%.0f MiB/s by wall clock)", mib / wall[i]);
         std::printf("\n");
     }
-    std::printf("ratio %s/%s: wall %.3f, processor %.3f (target <= %.1f)\n", name, baseName, wall[1] / wall[0],
-                processor[1] / processor[0], target);
+    std::printf("ratio %s/%s: wall %.3f, processor %.3f (target <= %.1f)\n", name, baseName,
+                wall[1] / wall[0], processor[1] / processor[0], target);
 }
 
 void corpusRun(const QString &path, int runs)
@@ -251,18 +256,23 @@ void corpusRun(const QString &path, int runs)
         window.scan(path, &windowTimes);
     }
     if (window.form->displayedCount != coreFound)
-        fail(QStringLiteral("the window found %1 addresses, the core %2").arg(window.form->displayedCount).arg(coreFound));
+        fail(QStringLiteral("the window found %1 addresses, the core %2")
+                 .arg(window.form->displayedCount)
+                 .arg(coreFound));
     std::printf("distinct addresses: %lld\n", (long long)coreFound);
     report("core alone", coreTimes, "window", windowTimes, 1.2, mib);
-    std::printf("peak resident memory over baseline: %ld KiB%s\n", memory.overBaseline(), memory.note());
+    std::printf("peak resident memory over baseline: %ld KiB%s\n", memory.overBaseline(),
+                memory.note());
 }
 
 void versusCliRun(const QString &path, int runs)
 {
     const double mib = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    std::printf("\n== window vs trawlix-scan: %s, %.1f MiB; %d runs, median ==\n", qPrintable(path), mib, runs);
-    const QString cli = QStringLiteral("%1 %2 > /dev/null").arg(bench::quoted(QStringLiteral(TRAWLIX_SCAN_BINARY)),
-                                                              bench::quoted(path));
+    std::printf("\n== window vs trawlix-scan: %s, %.1f MiB; %d runs, median ==\n", qPrintable(path),
+                mib, runs);
+    const QString cli
+        = QStringLiteral("%1 %2 > /dev/null")
+              .arg(bench::quoted(QStringLiteral(TRAWLIX_SCAN_BINARY)), bench::quoted(path));
     bench::shell(QStringLiteral("cat %1 > /dev/null").arg(bench::quoted(path))); // page cache
 
     Window window(QStringLiteral("100000000"), false);
@@ -277,7 +287,9 @@ void versusCliRun(const QString &path, int runs)
     }
     std::printf("distinct addresses: %d\n", window.form->displayedCount);
     report("trawlix-scan", cliTimes, "window", windowTimes, 1.1, mib);
-    const auto worst = [](const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); };
+    const auto worst = [](const std::vector<double> &values) {
+        return *std::max_element(values.begin(), values.end());
+    };
     std::printf("longest time the GUI thread went without handling events (target < 50 ms):\n"
                 "  while the file was read and applied: median %.1f ms, worst %.1f ms\n"
                 "  refilling the list at the end:       median %.1f ms, worst %.1f ms\n",
@@ -290,8 +302,9 @@ void addressesRun(const QString &path, int runs)
     std::printf("\n== addresses: %s; locale %s (LC_ALL=%s); %d runs, median ==\n", qPrintable(path),
                 qPrintable(QLocale().name()), qgetenv("LC_ALL").constData(), runs);
     QTemporaryDir out;
-    const QString sort = QStringLiteral("sort -f -u %1 > %2")
-                             .arg(bench::quoted(path), bench::quoted(out.filePath(QStringLiteral("sorted.txt"))));
+    const QString sort
+        = QStringLiteral("sort -f -u %1 > %2")
+              .arg(bench::quoted(path), bench::quoted(out.filePath(QStringLiteral("sorted.txt"))));
     bench::shell(QStringLiteral("cat %1 > /dev/null").arg(bench::quoted(path)));
 
     Memory memory;
@@ -308,11 +321,11 @@ void addressesRun(const QString &path, int runs)
     const qint64 distinct = qint64(files) * 5000 + window.form->displayedCount;
     if (QDir(window.saveto.path()).entryList(QDir::Files).size() != files)
         fail(QStringLiteral("the overflow files are not all there"));
-    std::printf("distinct addresses: %lld; overflow files: %d; list keeps %d\n", (long long)distinct, files,
-                window.form->displayedCount);
+    std::printf("distinct addresses: %lld; overflow files: %d; list keeps %d\n",
+                (long long)distinct, files, window.form->displayedCount);
     report("sort -f -u", sortTimes, "window", windowTimes, 2, 0);
-    std::printf("peak resident memory over baseline: %ld KiB, %.0f bytes per distinct address%s\n", peak,
-                double(peak) * 1024 / double(std::max<qint64>(distinct, 1)), memory.note());
+    std::printf("peak resident memory over baseline: %ld KiB, %.0f bytes per distinct address%s\n",
+                peak, double(peak) * 1024 / double(std::max<qint64>(distinct, 1)), memory.note());
 }
 
 } // namespace
@@ -320,17 +333,21 @@ void addressesRun(const QString &path, int runs)
 int main(int argc, char **argv)
 {
     bench::WindowApplication app(argc, argv);
-    const bench::Arguments arguments(argc, argv, {"--runs", "--corpus", "--versus-cli", "--addresses"});
+    const bench::Arguments arguments(argc, argv,
+                                     {"--runs", "--corpus", "--versus-cli", "--addresses"});
     const QString corpus = arguments.value("--corpus");
     const QString versusCli = arguments.value("--versus-cli");
     const QString addresses = arguments.value("--addresses");
     const int runs = arguments.count("--runs", 3);
-    const bool usable = arguments.rest().isEmpty() && !(corpus.isEmpty() && addresses.isEmpty() && versusCli.isEmpty())
-             && (corpus.isEmpty() || QFileInfo(corpus).isFile())
-             && (versusCli.isEmpty() || QFileInfo(versusCli).isFile())
-             && (addresses.isEmpty() || QFileInfo(addresses).isFile());
+    const bool usable = arguments.rest().isEmpty()
+        && !(corpus.isEmpty() && addresses.isEmpty() && versusCli.isEmpty())
+        && (corpus.isEmpty() || QFileInfo(corpus).isFile())
+        && (versusCli.isEmpty() || QFileInfo(versusCli).isFile())
+        && (addresses.isEmpty() || QFileInfo(addresses).isFile());
     if (!usable) {
-        std::fprintf(stderr, "usage: %s [--corpus FILE] [--versus-cli FILE] [--addresses FILE] [--runs N]\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--corpus FILE] [--versus-cli FILE] [--addresses FILE] [--runs N]\n",
+            argv[0]);
         return 2;
     }
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));

@@ -43,9 +43,8 @@ int main(int argc, char **argv)
         WorkingList batch(order);
         listTimes.push_back(bench::seconds([&] {
             recogniser.getnumbers(false);
-            readTimes.push_back(bench::seconds([&] {
-                readQueuedFile(path, OpenAccess::ReadWrite, recogniser, batch, {});
-            }));
+            readTimes.push_back(bench::seconds(
+                [&] { readQueuedFile(path, OpenAccess::ReadWrite, recogniser, batch, {}); }));
             master.addAll(batch);
             // The list sorts when it is read: read it whole, as a scan's end does.
             held = master.entries().size();
@@ -53,8 +52,10 @@ int main(int argc, char **argv)
     }
     const double sortTime = bench::median(sortTimes);
     const double listTime = bench::median(listTimes);
-    std::printf("sort -f -u %.2f s; core %.2f s (reading into the batch %.2f s) for %lld addresses; core/sort %.2f\n",
-                sortTime, listTime, bench::median(readTimes), (long long)held, listTime / sortTime);
-    std::printf("peak resident memory over baseline: %ld MiB\n", (bench::statusKiB("VmHWM") - baseline) / 1024);
+    std::printf(
+        "sort -f -u %.2f s; core %.2f s (reading into the batch %.2f s) for %lld addresses; core/sort %.2f\n",
+        sortTime, listTime, bench::median(readTimes), (long long)held, listTime / sortTime);
+    std::printf("peak resident memory over baseline: %ld MiB\n",
+                (bench::statusKiB("VmHWM") - baseline) / 1024);
     return 0;
 }

@@ -33,7 +33,8 @@ public:
               std::initializer_list<const char *> flags = {})
     {
         const auto listed = [](std::initializer_list<const char *> names, const QString &word) {
-            return std::any_of(names.begin(), names.end(), [&](const char *name) { return word == QLatin1String(name); });
+            return std::any_of(names.begin(), names.end(),
+                               [&](const char *name) { return word == QLatin1String(name); });
         };
         for (int i = 1; i < argc; ++i) {
             const QString word = QString::fromLocal8Bit(argv[i]);
@@ -79,7 +80,7 @@ inline double cpuSeconds(int who)
     rusage usage{};
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Wall and processor time of one piece of work; `who` is RUSAGE_SELF or RUSAGE_CHILDREN.
@@ -125,7 +126,8 @@ inline void shell(const QString &command)
 inline QString quoted(const QString &path)
 {
     QString text = path;
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''"))
+        + QLatin1Char('\'');
 }
 
 // The baseline for the exports: the same bytes in one write(2), then fsync(2) if `sync`.

@@ -18,9 +18,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::size_t count = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 2000000;
-    static const char *const first[] = {"john", "mary", "peter", "anna", "james", "linda", "robert", "susan"};
-    static const char *const last[] = {"smith", "jones", "miller", "davis", "garcia", "wilson", "moore"};
-    static const char *const domains[] = {"example.com", "example.org", "mail.example.net", "example.zz"};
+    static const char *const first[]
+        = {"john", "mary", "peter", "anna", "james", "linda", "robert", "susan"};
+    static const char *const last[]
+        = {"smith", "jones", "miller", "davis", "garcia", "wilson", "moore"};
+    static const char *const domains[]
+        = {"example.com", "example.org", "mail.example.net", "example.zz"};
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     std::mt19937_64 random(77);
@@ -36,7 +39,8 @@ int main(int argc, char **argv)
         std::uint32_t rest = n;
         for (int i = 0; i < 5; ++i, rest /= 26)
             tag += char('a' + rest % 26);
-        std::string line = std::string(first[n % 8]) + "." + last[(n / 8) % 7] + tag + "@" + domains[(n / 56) % 4];
+        std::string line = std::string(first[n % 8]) + "." + last[(n / 8) % 7] + tag + "@"
+            + domains[(n / 56) % 4];
         if (n % 5 == 0)
             line[0] = char(line[0] - 32);
         line += '\n';

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,30 +35,42 @@ struct Random
 };
 
 const char *const kWords[] = {
-    "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be", "by",
-    "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an", "had",
-    "they", "you", "were", "their", "one", "all", "we", "can", "her", "has", "there", "been", "if",
-    "more", "when", "will", "would", "who", "so", "no", "meeting", "schedule", "report", "budget",
-    "attached", "please", "review", "thanks", "regards", "project", "customer", "invoice", "order",
-    "delivery", "question", "answer", "tomorrow", "yesterday", "morning", "afternoon", "office",
-    "document", "version", "update", "release", "contact", "address", "telephone", "message",
-    "information", "available", "following", "important", "necessary", "different", "between",
-    "through", "without", "against", "because", "although", "however", "therefore", "community",
-    "government", "development", "experience", "particular", "possible", "national", "business",
-    "interest", "support", "service", "system", "program", "problem", "example", "website", "online",
-    "newsletter", "subscribe", "unsubscribe", "privacy", "policy", "terms", "conditions", "e-mail",
-    "follow-up", "well-known", "re-sent", "co-operate", "U.S.", "e.g.", "i.e.", "etc.", "Dr.", "Mr.",
+    "the",         "of",         "and",       "to",          "in",          "a",
+    "is",          "that",       "for",       "it",          "as",          "was",
+    "with",        "be",         "by",        "on",          "not",         "he",
+    "this",        "are",        "or",        "his",         "from",        "at",
+    "which",       "but",        "have",      "an",          "had",         "they",
+    "you",         "were",       "their",     "one",         "all",         "we",
+    "can",         "her",        "has",       "there",       "been",        "if",
+    "more",        "when",       "will",      "would",       "who",         "so",
+    "no",          "meeting",    "schedule",  "report",      "budget",      "attached",
+    "please",      "review",     "thanks",    "regards",     "project",     "customer",
+    "invoice",     "order",      "delivery",  "question",    "answer",      "tomorrow",
+    "yesterday",   "morning",    "afternoon", "office",      "document",    "version",
+    "update",      "release",    "contact",   "address",     "telephone",   "message",
+    "information", "available",  "following", "important",   "necessary",   "different",
+    "between",     "through",    "without",   "against",     "because",     "although",
+    "however",     "therefore",  "community", "government",  "development", "experience",
+    "particular",  "possible",   "national",  "business",    "interest",    "support",
+    "service",     "system",     "program",   "problem",     "example",     "website",
+    "online",      "newsletter", "subscribe", "unsubscribe", "privacy",     "policy",
+    "terms",       "conditions", "e-mail",    "follow-up",   "well-known",  "re-sent",
+    "co-operate",  "U.S.",       "e.g.",      "i.e.",        "etc.",        "Dr.",
+    "Mr.",
 };
-const char *const kFirst[] = {"john", "mary", "peter", "anna", "james", "linda", "robert", "susan",
-                              "michael", "karen", "david", "lisa", "thomas", "nancy", "daniel", "sandra",
-                              "paul", "emma", "mark", "olga", "kevin", "ines", "brian", "yuki"};
-const char *const kLast[] = {"smith", "jones", "miller", "davis", "garcia", "wilson", "moore", "taylor",
-                             "anderson", "thomas", "jackson", "white", "harris", "martin", "lee", "walker",
-                             "hall", "young", "king", "wright", "lopez", "hill", "scott", "green"};
-const char *const kDomains[] = {"example.com", "example.org", "example.net", "mail.example.com",
-                                "lists.example.org", "corp.example.co.uk", "example.zz", "uni.example.edu"};
+const char *const kFirst[]
+    = {"john",    "mary",  "peter", "anna", "james",  "linda", "robert", "susan",
+       "michael", "karen", "david", "lisa", "thomas", "nancy", "daniel", "sandra",
+       "paul",    "emma",  "mark",  "olga", "kevin",  "ines",  "brian",  "yuki"};
+const char *const kLast[]
+    = {"smith",    "jones",  "miller",  "davis",  "garcia", "wilson", "moore", "taylor",
+       "anderson", "thomas", "jackson", "white",  "harris", "martin", "lee",   "walker",
+       "hall",     "young",  "king",    "wright", "lopez",  "hill",   "scott", "green"};
+const char *const kDomains[]
+    = {"example.com",       "example.org",        "example.net", "mail.example.com",
+       "lists.example.org", "corp.example.co.uk", "example.zz",  "uni.example.edu"};
 
-template <std::size_t N>
+template<std::size_t N>
 const char *pick(Random &r, const char *const (&list)[N])
 {
     return list[r.below(N)];
@@ -89,9 +101,16 @@ std::vector<std::string> addressPool(Random &r, std::size_t count)
 class Writer
 {
 public:
-    enum class Draw { Zipf, Uniform, Fresh };
+    enum class Draw {
+        Zipf,
+        Uniform,
+        Fresh
+    };
 
-    Writer(Random &r, const std::vector<std::string> &pool, Draw draw) : m_r(r), m_pool(pool), m_draw(draw)
+    Writer(Random &r, const std::vector<std::string> &pool, Draw draw)
+        : m_r(r)
+        , m_pool(pool)
+        , m_draw(draw)
     {
         if (draw != Draw::Zipf)
             return;
@@ -111,7 +130,8 @@ public:
             return m_pool[m_r.below(m_pool.size())];
         const double u = double(m_r.next() >> 11) / double(1ull << 53) * m_cumulative.back();
         const auto at = std::lower_bound(m_cumulative.begin(), m_cumulative.end(), u);
-        return m_pool[std::size_t(std::min<std::ptrdiff_t>(at - m_cumulative.begin(), std::ptrdiff_t(m_pool.size()) - 1))];
+        return m_pool[std::size_t(std::min<std::ptrdiff_t>(at - m_cumulative.begin(),
+                                                           std::ptrdiff_t(m_pool.size()) - 1))];
     }
 
     void prose(std::string &out, std::size_t bytes)
@@ -154,14 +174,15 @@ public:
     {
         out += "From " + address() + " Mon Feb 12 10:22:33 2024\n";
         out += "Return-Path: <" + address() + ">\n";
-        out += "From: \"" + std::string(pick(m_r, kFirst)) + " " + pick(m_r, kLast) + "\" <" + address() + ">\n";
+        out += "From: \"" + std::string(pick(m_r, kFirst)) + " " + pick(m_r, kLast) + "\" <"
+            + address() + ">\n";
         out += "To: " + address() + ", " + address() + "\n";
         if (m_r.chance(40))
             out += "Cc: " + std::string(pick(m_r, kFirst)) + " <" + address() + ">\n";
         out += "Subject: Re: " + std::string(pick(m_r, kWords)) + " " + pick(m_r, kWords) + "\n";
         out += "Date: Mon, 12 Feb 2024 10:" + std::to_string(10 + m_r.below(50)) + ":33 +0100\n";
-        out += "Message-ID: <" + std::to_string(m_r.next() % 1000000007) + "." + letters(m_r.below(1000000))
-               + "@mail.example.com>\n";
+        out += "Message-ID: <" + std::to_string(m_r.next() % 1000000007) + "."
+            + letters(m_r.below(1000000)) + "@mail.example.com>\n";
         out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=\"utf-8\"\n\n";
     }
 
@@ -171,7 +192,7 @@ public:
         prose(out, 120 + m_r.below(200));
         const std::string &a = address();
         out += "</p>\n<p>Write to <a href=\"mailto:" + a + "\">" + a + "</a> or call +1 (555) "
-               + std::to_string(1000000 + m_r.below(8999999)) + ".</p>\n</div>\n";
+            + std::to_string(1000000 + m_r.below(8999999)) + ".</p>\n</div>\n";
     }
 
 private:
@@ -199,10 +220,14 @@ int main(int argc, char **argv)
             args.push_back(argv[i]);
     }
     if (args.empty()) {
-        std::fprintf(stderr, "usage: %s OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform | --fresh]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s OUTPUT [MiB=1024] [distinct addresses=50000] [--uniform | --fresh]\n",
+            argv[0]);
         return 2;
     }
-    const unsigned long long total = (args.size() > 1 ? std::strtoull(args[1], nullptr, 10) : 1024ull) << 20;
+    const unsigned long long total
+        = (args.size() > 1 ? std::strtoull(args[1], nullptr, 10) : 1024ull) << 20;
     const std::size_t distinct = args.size() > 2 ? std::strtoull(args[2], nullptr, 10) : 50000;
     std::FILE *file = std::fopen(args[0], "wb");
     if (!file) {
@@ -210,7 +235,8 @@ int main(int argc, char **argv)
         return 1;
     }
     Random random{20240612};
-    const std::vector<std::string> pool = addressPool(random, draw == Writer::Draw::Fresh ? 0 : distinct);
+    const std::vector<std::string> pool
+        = addressPool(random, draw == Writer::Draw::Fresh ? 0 : distinct);
     Writer writer(random, pool, draw);
     unsigned long long written = 0;
     std::string chunk;
@@ -225,7 +251,8 @@ int main(int argc, char **argv)
             else
                 writer.prose(chunk, 200 + random.below(1500));
         }
-        const std::size_t take = std::size_t(std::min<unsigned long long>(chunk.size(), total - written));
+        const std::size_t take
+            = std::size_t(std::min<unsigned long long>(chunk.size(), total - written));
         if (std::fwrite(chunk.data(), 1, take, file) != take) {
             std::perror(args[0]);
             return 1;

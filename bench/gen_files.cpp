@@ -23,16 +23,20 @@ int main(int argc, char **argv)
         std::perror(folder.c_str());
         return 1;
     }
-    static const char *const names[] = {"john", "mary", "peter", "anna", "james", "linda", "robert", "susan"};
+    static const char *const names[]
+        = {"john", "mary", "peter", "anna", "james", "linda", "robert", "susan"};
     for (std::size_t i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/%08zu.eml", i);
-        const std::string address = std::string(names[i % 8]) + ".sender" + bench::letters(i) + "@example.com";
-        const std::string mail = "Subject: note " + std::to_string(i) + "\nFrom: \"" + names[i % 8] + "\" <"
-                                 + address + ">\nDate: Mon, 12 Feb 2024 10:22:33 +0100\n\nThanks for the report,"
-                                 " see you at the meeting tomorrow.\n";
+        const std::string address
+            = std::string(names[i % 8]) + ".sender" + bench::letters(i) + "@example.com";
+        const std::string mail = "Subject: note " + std::to_string(i) + "\nFrom: \"" + names[i % 8]
+            + "\" <" + address
+            + ">\nDate: Mon, 12 Feb 2024 10:22:33 +0100\n\nThanks for the report,"
+              " see you at the meeting tomorrow.\n";
         std::FILE *file = std::fopen((folder + name).c_str(), "wb");
-        if (!file || std::fwrite(mail.data(), 1, mail.size(), file) != mail.size() || std::fclose(file) != 0) {
+        if (!file || std::fwrite(mail.data(), 1, mail.size(), file) != mail.size()
+            || std::fclose(file) != 0) {
             std::perror((folder + name).c_str());
             return 1;
         }

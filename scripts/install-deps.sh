@@ -15,6 +15,8 @@ packages=(
   util-linux
   # The tests under a real X server: the xcb platform plugin needs the cursor library
   xvfb libxcb-cursor0 x11-utils xdotool
+  # the format check of the test suite
+  clang-format
   # the manual page and the Debian package
   help2man dpkg-dev file
 )

@@ -5,7 +5,11 @@
 
 namespace trawlix::cli {
 
-enum class WriteResult { Done, BrokenPipe, Failed };
+enum class WriteResult {
+    Done,
+    BrokenPipe,
+    Failed
+};
 
 // Writes all of `bytes` to the descriptor, through short writes and interruptions. A reader
 // that went away (EPIPE; SIGPIPE must be ignored) is told apart from other failures; on a

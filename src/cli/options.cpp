@@ -30,13 +30,13 @@ class Parser
 public:
     explicit Parser(const QList<QByteArray> &arguments)
         : m_arguments(arguments)
-    {
-    }
+    {}
 
     ParsedCommandLine parse();
 
 private:
-    bool takeValue(const QByteArray &name, const std::optional<QByteArray> &attached, QByteArray *value);
+    bool takeValue(const QByteArray &name, const std::optional<QByteArray> &attached,
+                   QByteArray *value);
     ParsedCommandLine usageError(const QString &reason) const;
     ParsedCommandLine validated(ScanOptions options) const;
 
@@ -59,7 +59,8 @@ ParsedCommandLine Parser::usageError(const QString &reason) const
     return result;
 }
 
-bool Parser::takeValue(const QByteArray &name, const std::optional<QByteArray> &attached, QByteArray *value)
+bool Parser::takeValue(const QByteArray &name, const std::optional<QByteArray> &attached,
+                       QByteArray *value)
 {
     if (attached) {
         *value = *attached;
@@ -117,13 +118,15 @@ ParsedCommandLine Parser::parse()
         bool ok = true;
         if (name == "--help" || name == "-h") {
             if (attached)
-                return usageError(QStringLiteral("option '%1' takes no argument").arg(displayName(name)));
+                return usageError(
+                    QStringLiteral("option '%1' takes no argument").arg(displayName(name)));
             ParsedCommandLine result;
             result.action = ParsedCommandLine::Action::Help;
             return result;
         } else if (name == "--version") {
             if (attached)
-                return usageError(QStringLiteral("option '%1' takes no argument").arg(displayName(name)));
+                return usageError(
+                    QStringLiteral("option '%1' takes no argument").arg(displayName(name)));
             ParsedCommandLine result;
             result.action = ParsedCommandLine::Action::Version;
             return result;
@@ -160,7 +163,8 @@ ParsedCommandLine Parser::parse()
         } else if (name == "--delimited" || name == "--web") {
             bool chosen = false;
             ok = flag(&chosen);
-            const OutputFormat format = name == "--web" ? OutputFormat::Web : OutputFormat::Delimited;
+            const OutputFormat format
+                = name == "--web" ? OutputFormat::Web : OutputFormat::Delimited;
             if (options.format != OutputFormat::Lines && options.format != format)
                 m_webAndDelimited = true;
             options.format = format;
@@ -173,7 +177,8 @@ ParsedCommandLine Parser::parse()
         } else if (name == "--quiet" || name == "-q") {
             ok = flag(&options.quiet);
         } else {
-            return usageError(QStringLiteral("unrecognised option '%1'").arg(displayName(argument)));
+            return usageError(
+                QStringLiteral("unrecognised option '%1'").arg(displayName(argument)));
         }
         if (!ok)
             return usageError(m_error);
@@ -190,8 +195,9 @@ ParsedCommandLine Parser::validated(ScanOptions options) const
     if ((m_delimiterGiven || m_quoteGiven) && options.format != OutputFormat::Delimited)
         return usageError(QStringLiteral("--delimiter and --quote need --delimited"));
     if (!isDelimiterCode(options.delimiterCode))
-        return usageError(QStringLiteral("'%1' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')")
-                              .arg(options.delimiterCode));
+        return usageError(
+            QStringLiteral("'%1' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')")
+                .arg(options.delimiterCode));
     if (!isQuoteCode(options.quoteCode))
         return usageError(QStringLiteral("'%1' is not a quote code (0 none, 1 '\"', 2 \"'\")")
                               .arg(options.quoteCode));

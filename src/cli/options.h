@@ -22,16 +22,20 @@ struct Operand
     bool standardInput = false;
 };
 
-enum class OutputFormat { Lines, Delimited, Web };
+enum class OutputFormat {
+    Lines,
+    Delimited,
+    Web
+};
 
 struct ScanOptions
 {
-    QList<Operand> operands;     // in command-line order: the queue
-    bool numbers = false;        // the numbers switch: digits are address characters
-    bool decode = false;         // --decode: look inside compressed files and documents
-    std::optional<int> listmax;  // --max: the capacity; none means unbounded
+    QList<Operand> operands;    // in command-line order: the queue
+    bool numbers = false;       // the numbers switch: digits are address characters
+    bool decode = false;        // --decode: look inside compressed files and documents
+    std::optional<int> listmax; // --max: the capacity; none means unbounded
     QByteArray overflowDir = ".";
-    QByteArray outputFile;       // -o; empty means standard output
+    QByteArray outputFile; // -o; empty means standard output
     OutputFormat format = OutputFormat::Lines;
     QString delimiterCode = QStringLiteral("0");
     QString quoteCode = QStringLiteral("0");
@@ -43,7 +47,12 @@ struct ScanOptions
 // error (a one-line reason in `error`).
 struct ParsedCommandLine
 {
-    enum class Action { Run, Help, Version, UsageError };
+    enum class Action {
+        Run,
+        Help,
+        Version,
+        UsageError
+    };
     Action action = Action::Run;
     ScanOptions options;
     QString error;

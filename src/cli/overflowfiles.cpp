@@ -22,7 +22,7 @@ bool isOverflowName(const QByteArray &name)
         return false;
     const QByteArray number = name.mid(4, name.size() - 8);
     return !number.isEmpty() && number.front() != '0'
-           && std::all_of(number.cbegin(), number.cend(), [](char c) { return c >= '0' && c <= '9'; });
+        && std::all_of(number.cbegin(), number.cend(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The overflow file names in `folder` now, by the identity of what they lead to.
@@ -34,7 +34,8 @@ std::map<FileId, QByteArray> existingOverflowFiles(const QByteArray &folder)
         return files;
     while (const dirent *entry = ::readdir(dir)) {
         struct stat status;
-        if (isOverflowName(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0)
+        if (isOverflowName(entry->d_name)
+            && ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0)
             files.emplace(FileId{status.st_dev, status.st_ino}, QByteArray(entry->d_name));
     }
     ::closedir(dir);
@@ -48,7 +49,8 @@ QByteArray overflowFilePath(const QByteArray &folder, int n)
     return (folder.endsWith('/') ? folder : folder + '/') + overflowFileName(n).toLatin1();
 }
 
-std::optional<OverflowClash> findOverflowClash(const QByteArray &folder, const QList<QByteArray> &inputs,
+std::optional<OverflowClash> findOverflowClash(const QByteArray &folder,
+                                               const QList<QByteArray> &inputs,
                                                const QByteArray &output)
 {
     struct stat folderStatus;
@@ -66,10 +68,13 @@ std::optional<OverflowClash> findOverflowClash(const QByteArray &folder, const Q
         }
         const qsizetype slash = path.lastIndexOf('/');
         const QByteArray name = path.mid(slash + 1);
-        const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+        const QByteArray parent = slash < 0 ? QByteArray(".")
+            : slash == 0                    ? QByteArray("/")
+                                            : path.left(slash);
         struct stat parentStatus;
         if (isOverflowName(name) && ::stat(parent.constData(), &parentStatus) == 0
-            && parentStatus.st_dev == folderStatus.st_dev && parentStatus.st_ino == folderStatus.st_ino)
+            && parentStatus.st_dev == folderStatus.st_dev
+            && parentStatus.st_ino == folderStatus.st_ino)
             return prefix + name;
         return std::nullopt;
     };

@@ -22,7 +22,8 @@ struct OverflowClash
 // writes) would replace one of `inputs` or the `output` file (empty for none). A file
 // that exists is compared by device and inode, so another name or a link for it counts;
 // one that does not, by its folder's identity and its name.
-std::optional<OverflowClash> findOverflowClash(const QByteArray &folder, const QList<QByteArray> &inputs,
+std::optional<OverflowClash> findOverflowClash(const QByteArray &folder,
+                                               const QList<QByteArray> &inputs,
                                                const QByteArray &output);
 
 } // namespace trawlix::cli

@@ -14,8 +14,9 @@ QString sizeText(double bytes)
         bytes /= 1024;
         ++unit;
     }
-    return unit == 0 ? QStringLiteral("%1 B").arg(qint64(bytes))
-                     : QStringLiteral("%1 %2").arg(bytes, 0, 'f', 1).arg(QLatin1StringView(units[unit]));
+    return unit == 0
+        ? QStringLiteral("%1 B").arg(qint64(bytes))
+        : QStringLiteral("%1 %2").arg(bytes, 0, 'f', 1).arg(QLatin1StringView(units[unit]));
 }
 
 } // namespace
@@ -30,7 +31,8 @@ QString progressText(qsizetype filesDone, qsizetype files, qint64 bytes, qint64 
 }
 
 ProgressLine::ProgressLine(const Console &console, qsizetype files)
-    : m_console(console), m_files(files)
+    : m_console(console)
+    , m_files(files)
 {
     m_started.start();
 }
@@ -44,8 +46,8 @@ void ProgressLine::update(qsizetype filesDone, qint64 bytes)
         return;
     m_lastDrawn = now;
     // Carriage return, the text, and "erase to the end of the line" for a longer old text.
-    const QString line = u'\r' + QStringLiteral("trawlix-scan: ") + progressText(filesDone, m_files, bytes, now)
-                         + QStringLiteral("\x1b[K");
+    const QString line = u'\r' + QStringLiteral("trawlix-scan: ")
+        + progressText(filesDone, m_files, bytes, now) + QStringLiteral("\x1b[K");
     writeAll(m_console.err, line.toUtf8());
     m_shown = true;
 }

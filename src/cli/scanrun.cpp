@@ -64,18 +64,20 @@ void refuseOverflowClash(const ScanOptions &options, const QList<ScanJob> &jobs,
         if (jobs.at(i).kind == ScanJob::Kind::File)
             unread.append(jobs.at(i).path);
     }
-    const std::optional<OverflowClash> clash = findOverflowClash(options.overflowDir, unread, options.outputFile);
+    const std::optional<OverflowClash> clash
+        = findOverflowClash(options.overflowDir, unread, options.outputFile);
     if (!clash)
         return;
     const QString text = clash->output
-                             ? QStringLiteral("overflow file %1 would replace the output file %2; nothing written")
-                             : QStringLiteral("overflow file %1 would replace %2, which is queued and not yet "
-                                              "read; nothing written");
+        ? QStringLiteral("overflow file %1 would replace the output file %2; nothing written")
+        : QStringLiteral("overflow file %1 would replace %2, which is queued and not yet "
+                         "read; nothing written");
     throw TrawlixError(text.arg(displayName(clash->page), displayName(clash->victim)));
 }
 
 // Waits for the next file's result, keeping the progress line moving meanwhile.
-FileRead nextResult(ScanSession &session, ProgressLine &progress, qsizetype filesDone, const Console &console)
+FileRead nextResult(ScanSession &session, ProgressLine &progress, qsizetype filesDone,
+                    const Console &console)
 {
     const std::chrono::milliseconds wait(console.progress ? 100 : 3'600'000);
     for (;;) {
@@ -88,12 +90,14 @@ FileRead nextResult(ScanSession &session, ProgressLine &progress, qsizetype file
 // "cannot write list.txt: No space left on device"
 QString cannotWrite(const QString &name, int error)
 {
-    return QStringLiteral("cannot write %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("cannot write %1: %2")
+        .arg(name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Writes the finished list where it was asked for; gives the exit status, `status` if all
 // went well. A reader at the end of a pipe who stopped listening is no error of ours.
-int writeList(const ScanOptions &options, const QByteArray &bytes, const Console &console, int status)
+int writeList(const ScanOptions &options, const QByteArray &bytes, const Console &console,
+              int status)
 {
     if (!options.outputFile.isEmpty()) {
         if (const int error = saveFile(options.outputFile, bytes)) {
@@ -123,9 +127,11 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
 
     struct stat overflowFolder;
     if (options.listmax
-        && (::stat(options.overflowDir.constData(), &overflowFolder) != 0 || !S_ISDIR(overflowFolder.st_mode)))
-        return usageError(console, QStringLiteral("'%1' is not a folder (--overflow-dir)")
-                                       .arg(displayName(options.overflowDir)));
+        && (::stat(options.overflowDir.constData(), &overflowFolder) != 0
+            || !S_ISDIR(overflowFolder.st_mode)))
+        return usageError(console,
+                          QStringLiteral("'%1' is not a folder (--overflow-dir)")
+                              .arg(displayName(options.overflowDir)));
 
     const QList<ScanJob> jobs = queueJobs(options.operands, options.followLinks);
     const QLocale locale; // the user's, as the desktop program's list

@@ -1,8 +1,8 @@
-#include "desktop/errorboxtext.h"
 #include "app/taboutbox.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
 #include "common/trawlixerror.h"
+#include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "support/mainwindowfixture.h"
@@ -192,7 +192,7 @@ void TestCommands::aboutBoxShowsTitleAndVersion()
         seen.version = box->Version->text();
         seen.titleFirst = box->ProductName->y() < box->Version->y();
         seen.titleFits = box->ProductName->width()
-                         >= box->ProductName->fontMetrics().horizontalAdvance(seen.product);
+            >= box->ProductName->fontMetrics().horizontalAdvance(seen.product);
         auto *ok = box->findChild<QPushButton *>(QStringLiteral("OKButton"));
         if (!ok) {
             box->reject();
@@ -221,16 +221,24 @@ void TestCommands::errorBoxText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Cannot open clipboard" << "Cannot open clipboard.";
-    QTest::newRow("quote") << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
-    QTest::newRow("full stop") << "Range check error." << "Range check error.";
-    QTest::newRow("exclamation sorts below") << "Disk full!" << "Disk full!";
-    QTest::newRow("closing bracket sorts below") << "Failed (5)" << "Failed (5)";
-    QTest::newRow("dash sorts below") << "Failed -" << "Failed -";
-    QTest::newRow("slash sorts above") << "Failed to create key a/" << "Failed to create key a/.";
-    QTest::newRow("non-ASCII sorts above") << QStringLiteral("Fichier introuvable é")
-                                           << QStringLiteral("Fichier introuvable é.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Cannot open clipboard"
+                            << "Cannot open clipboard.";
+    QTest::newRow("quote") << "'x' is not a valid integer value"
+                           << "'x' is not a valid integer value.";
+    QTest::newRow("full stop") << "Range check error."
+                               << "Range check error.";
+    QTest::newRow("exclamation sorts below") << "Disk full!"
+                                             << "Disk full!";
+    QTest::newRow("closing bracket sorts below") << "Failed (5)"
+                                                 << "Failed (5)";
+    QTest::newRow("dash sorts below") << "Failed -"
+                                      << "Failed -";
+    QTest::newRow("slash sorts above") << "Failed to create key a/"
+                                       << "Failed to create key a/.";
+    QTest::newRow("non-ASCII sorts above")
+        << QStringLiteral("Fichier introuvable é") << QStringLiteral("Fichier introuvable é.");
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestCommands::errorBoxText()

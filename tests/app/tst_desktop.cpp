@@ -85,14 +85,15 @@ void TestDesktop::barFilterBecomesNameFilters_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("nameFilters");
-    QTest::newRow("open dialog") << "Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|"
-                                 << QStringList{"Text files (*.TXT)", "HTML files (*.HTM)", "All Files (*)"};
+    QTest::newRow("open dialog")
+        << "Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|"
+        << QStringList{"Text files (*.TXT)", "HTML files (*.HTM)", "All Files (*)"};
     QTest::newRow("delimited text") << "text (*.txt)|*.txt" << QStringList{"text (*.txt)"};
     QTest::newRow("web page") << "HTML (*.htm)|*.htm" << QStringList{"HTML (*.htm)"};
-    QTest::newRow("description without patterns") << "Pages|*.htm;*.html"
-                                                    << QStringList{"Pages (*.htm *.html)"};
-    QTest::newRow("description naming other patterns") << "Web (*.htm)|*.htm;*.html"
-                                                         << QStringList{"Web (*.htm *.html)"};
+    QTest::newRow("description without patterns")
+        << "Pages|*.htm;*.html" << QStringList{"Pages (*.htm *.html)"};
+    QTest::newRow("description naming other patterns")
+        << "Web (*.htm)|*.htm;*.html" << QStringList{"Web (*.htm *.html)"};
     QTest::newRow("empty") << "" << QStringList{};
 }
 
@@ -145,19 +146,35 @@ void TestDesktop::fileDialogDecides_data()
     const int no = QMessageBox::No;
     // Regression: the open dialogs refused files that cannot be written, also those that
     // cannot be read ("read-only"), and a typed folder as "write-protected".
-    QTest::newRow("open, readable file that cannot be written") << false << "readonly.txt" << no << true << "" << "";
-    QTest::newRow("open, unreadable file") << false << "unreadable.txt" << no << true << "" << "";
-    QTest::newRow("open, file in a write-protected folder") << false << "locked/inside.txt" << no << true << "" << "";
-    QTest::newRow("open, typed folder") << false << "locked" << no << false << "" << "locked";
-    QTest::newRow("save, typed folder") << true << "locked" << no << false << "" << "locked";
-    QTest::newRow("save, read-only file") << true << "readonly.txt" << yes << false << "\nThis file is read-only.\n" << "";
-    QTest::newRow("save, file in a write-protected folder") << true << "locked/inside.txt" << yes << false
-                                                            << "\nThis folder is write-protected.\n" << "";
-    QTest::newRow("save, new file, created") << true << "new.txt" << yes << true
-                                             << "\nThis file does not exist.\nDo you want to create it?" << "";
-    QTest::newRow("save, new file, not created") << true << "new.txt" << no << false
-                                                 << "\nThis file does not exist.\nDo you want to create it?" << "";
-    QTest::newRow("save, existing file replaced") << true << "plain.txt" << yes << true << "already exists" << "";
+    QTest::newRow("open, readable file that cannot be written")
+        << false << "readonly.txt" << no << true << ""
+        << "";
+    QTest::newRow("open, unreadable file") << false << "unreadable.txt" << no << true << ""
+                                           << "";
+    QTest::newRow("open, file in a write-protected folder")
+        << false << "locked/inside.txt" << no << true << ""
+        << "";
+    QTest::newRow("open, typed folder") << false << "locked" << no << false << ""
+                                        << "locked";
+    QTest::newRow("save, typed folder") << true << "locked" << no << false << ""
+                                        << "locked";
+    QTest::newRow("save, read-only file")
+        << true << "readonly.txt" << yes << false << "\nThis file is read-only.\n"
+        << "";
+    QTest::newRow("save, file in a write-protected folder")
+        << true << "locked/inside.txt" << yes << false << "\nThis folder is write-protected.\n"
+        << "";
+    QTest::newRow("save, new file, created")
+        << true << "new.txt" << yes << true
+        << "\nThis file does not exist.\nDo you want to create it?"
+        << "";
+    QTest::newRow("save, new file, not created")
+        << true << "new.txt" << no << false
+        << "\nThis file does not exist.\nDo you want to create it?"
+        << "";
+    QTest::newRow("save, existing file replaced")
+        << true << "plain.txt" << yes << true << "already exists"
+        << "";
 }
 
 void TestDesktop::fileDialogDecides()
@@ -191,7 +208,8 @@ void TestDesktop::fileDialogDecides()
     setup.filter = QStringLiteral("text (*.txt)|*.txt");
     setup.defaultExt = QStringLiteral(".txt");
     setup.multiSelect = !save;
-    trawlix::CheckedFileDialog dialog(nullptr, setup, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    trawlix::CheckedFileDialog dialog(nullptr, setup,
+                                      save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.show();
     QSignalSpy taken(&dialog, &QDialog::accepted);
     const QString path = dir.filePath(typed);
@@ -306,7 +324,8 @@ void TestDesktop::helpWindowOpensOnTheTopicAndIsReused()
     // A window of its own: no dialog modal to the asking window blocks it.
     QCOMPARE(viewer->parentWidget(), nullptr);
     QCOMPARE(viewer->browser()->source().fragment(), QStringLiteral("topic1"));
-    QCOMPARE(viewer->browser()->source().toLocalFile(), start.filePath(QStringLiteral("Trawlix.hlp")));
+    QCOMPARE(viewer->browser()->source().toLocalFile(),
+             start.filePath(QStringLiteral("Trawlix.hlp")));
     // Read as HTML, whatever the file's name says.
     QVERIFY(viewer->browser()->toPlainText().contains(QStringLiteral("Set Maximum List Length")));
     QVERIFY(!viewer->browser()->toPlainText().contains(QStringLiteral("<h2>")));
@@ -385,7 +404,11 @@ void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
     QCOMPARE(desktop.openFiles(nullptr, setup), QStringList());
     QCOMPARE(desktop.openFolder(nullptr, setup), QStringLiteral("/tmp/mail"));
     QCOMPARE(desktop.openFolder(nullptr, setup), QString());
-    QCOMPARE(desktop.inputLine(nullptr, QStringLiteral("Email Address Trawlix"), QStringLiteral("Add to list")).size(), 255);
+    QCOMPARE(desktop
+                 .inputLine(nullptr, QStringLiteral("Email Address Trawlix"),
+                            QStringLiteral("Add to list"))
+                 .size(),
+             255);
     desktop.error(nullptr, QStringLiteral("Cannot open clipboard."));
     QVERIFY(desktop.allAnswersUsed());
 

@@ -23,8 +23,9 @@ using trawlix::ScriptedDesktop;
 
 namespace {
 
-const QStringList Four = {QStringLiteral("alpha@example.com"), QStringLiteral("bravo@example.org"),
-                          QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
+const QStringList Four
+    = {QStringLiteral("alpha@example.com"), QStringLiteral("bravo@example.org"),
+       QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
 
 const QString Truncated = QStringLiteral("Your List may be trunacated on your next scan");
 const QString Invalid = QStringLiteral("Entry was invalid");
@@ -43,7 +44,11 @@ QString countsLine(int displayed, int selected, int filesSaved)
 class CaptionLog : public QObject
 {
 public:
-    explicit CaptionLog(TForm2 *progress) : m_progress(progress) { progress->installEventFilter(this); }
+    explicit CaptionLog(TForm2 *progress)
+        : m_progress(progress)
+    {
+        progress->installEventFilter(this);
+    }
 
     QStringList captions;
 
@@ -51,8 +56,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QString caption = m_progress->Label1->text();
-        if (watched == m_progress && event->type() == QEvent::UpdateRequest && m_progress->isVisible()
-            && (captions.isEmpty() || captions.last() != caption))
+        if (watched == m_progress && event->type() == QEvent::UpdateRequest
+            && m_progress->isVisible() && (captions.isEmpty() || captions.last() != caption))
             captions << caption;
         return false;
     }
@@ -152,10 +157,12 @@ void TestEdit::failedGuardsDoNothing_data()
     QTest::newRow("Invert, empty list") << "InvertSelection1" << 0 << none << false << false;
     QTest::newRow("Find, empty list: no prompt") << "Find1" << 0 << none << false << false;
     QTest::newRow("Copy, nothing selected") << "Copy1" << 4 << none << false << false;
-    QTest::newRow("Select None, nothing selected") << "ClearSelection1" << 4 << none << false << false;
+    QTest::newRow("Select None, nothing selected")
+        << "ClearSelection1" << 4 << none << false << false;
     QTest::newRow("Delete, nothing selected: no question, counts redrawn")
         << "Delete1" << 4 << none << false << true;
-    QTest::newRow("Delete button, nothing selected") << "DeleteButton" << 4 << none << false << true;
+    QTest::newRow("Delete button, nothing selected")
+        << "DeleteButton" << 4 << none << false << true;
 
     // While a scan runs every command refuses; Delete still redraws the counts.
     QTest::newRow("busy: Add Address") << "AddaEntry1" << 4 << some << true << false;
@@ -187,7 +194,8 @@ void TestEdit::failedGuardsDoNothing()
     QCOMPARE(selectedEntries(), selectedBefore);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(m_progress->captions, QStringList());
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(entries, int(selected.size()), refreshes ? 3 : 0));
+    QCOMPARE(m_form->StatusBar1->text(),
+             countsLine(entries, int(selected.size()), refreshes ? 3 : 0));
     QCOMPARE(m_form->busy, busy);
     QCOMPARE(leftovers(), QString());
 }
@@ -202,15 +210,22 @@ void TestEdit::selectionCommands_data()
     const QString all = QStringLiteral("Selecting All....Please Wait");
     const QString none = QStringLiteral("Clearing Selection....Please Wait");
     const QString invert = QStringLiteral("Inverting Selection....Please Wait");
-    QTest::newRow("Select All from one") << "SelectAll1" << QList<int>{1} << QList<int>{0, 1, 2, 3} << all;
-    QTest::newRow("Select All from none") << "SelectAll1" << QList<int>{} << QList<int>{0, 1, 2, 3} << all;
+    QTest::newRow("Select All from one")
+        << "SelectAll1" << QList<int>{1} << QList<int>{0, 1, 2, 3} << all;
+    QTest::newRow("Select All from none")
+        << "SelectAll1" << QList<int>{} << QList<int>{0, 1, 2, 3} << all;
     QTest::newRow("All button") << "AllButton" << QList<int>{3} << QList<int>{0, 1, 2, 3} << all;
-    QTest::newRow("Select None") << "ClearSelection1" << QList<int>{0, 2, 3} << QList<int>{} << none;
+    QTest::newRow("Select None") << "ClearSelection1" << QList<int>{0, 2, 3} << QList<int>{}
+                                 << none;
     QTest::newRow("None button") << "NoneButton" << QList<int>{0, 1, 2, 3} << QList<int>{} << none;
-    QTest::newRow("Invert scattered") << "InvertSelection1" << QList<int>{0, 2} << QList<int>{1, 3} << invert;
-    QTest::newRow("Invert none") << "InvertSelection1" << QList<int>{} << QList<int>{0, 1, 2, 3} << invert;
-    QTest::newRow("Invert all") << "InvertSelection1" << QList<int>{0, 1, 2, 3} << QList<int>{} << invert;
-    QTest::newRow("Invert button") << "InvertButton" << QList<int>{1, 2} << QList<int>{0, 3} << invert;
+    QTest::newRow("Invert scattered")
+        << "InvertSelection1" << QList<int>{0, 2} << QList<int>{1, 3} << invert;
+    QTest::newRow("Invert none") << "InvertSelection1" << QList<int>{} << QList<int>{0, 1, 2, 3}
+                                 << invert;
+    QTest::newRow("Invert all") << "InvertSelection1" << QList<int>{0, 1, 2, 3} << QList<int>{}
+                                << invert;
+    QTest::newRow("Invert button")
+        << "InvertButton" << QList<int>{1, 2} << QList<int>{0, 3} << invert;
 }
 
 void TestEdit::selectionCommands()
@@ -244,17 +259,23 @@ void TestEdit::findSelectsTheEntriesHoldingTheText_data()
     QTest::addColumn<QString>("text"); // empty: cancelled
     QTest::addColumn<QList<int>>("expected");
 
-    const QStringList mixed = {QStringLiteral("alpha@example.com"), QStringLiteral("Beta.Case@Example.com"),
-                               QStringLiteral("case@example.org")};
+    const QStringList mixed
+        = {QStringLiteral("alpha@example.com"), QStringLiteral("Beta.Case@Example.com"),
+           QStringLiteral("case@example.org")};
     QTest::newRow("upper case finds nothing in lower-case entries")
         << "Find1" << Four << QList<int>{0, 2} << "EXAMPLE" << QList<int>{};
-    QTest::newRow("cancelled: selection kept") << "Find1" << Four << QList<int>{1, 3} << "" << QList<int>{1, 3};
-    QTest::newRow("@ selects every entry") << "Find1" << Four << QList<int>{2} << "@" << QList<int>{0, 1, 2, 3};
-    QTest::newRow("replaces the selection") << "Find1" << Four << QList<int>{0, 1} << ".com" << QList<int>{0, 3};
+    QTest::newRow("cancelled: selection kept")
+        << "Find1" << Four << QList<int>{1, 3} << "" << QList<int>{1, 3};
+    QTest::newRow("@ selects every entry")
+        << "Find1" << Four << QList<int>{2} << "@" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("replaces the selection")
+        << "Find1" << Four << QList<int>{0, 1} << ".com" << QList<int>{0, 3};
     QTest::newRow("case counts") << "Find1" << mixed << QList<int>{} << "Case" << QList<int>{1};
-    QTest::newRow("anywhere in the entry") << "Find1" << mixed << QList<int>{} << "a" << QList<int>{0, 1, 2};
+    QTest::newRow("anywhere in the entry")
+        << "Find1" << mixed << QList<int>{} << "a" << QList<int>{0, 1, 2};
     QTest::newRow("not found") << "Find1" << Four << QList<int>{0} << "zulu" << QList<int>{};
-    QTest::newRow("taken as typed, no trimming") << "Find1" << Four << QList<int>{} << " alpha" << QList<int>{};
+    QTest::newRow("taken as typed, no trimming")
+        << "Find1" << Four << QList<int>{} << " alpha" << QList<int>{};
     QTest::newRow("Find button") << "FindButton" << Four << QList<int>{} << "org" << QList<int>{1};
 }
 
@@ -286,7 +307,8 @@ void TestEdit::findSelectsTheEntriesHoldingTheText()
     // Redrawn also when cancelled.
     QCOMPARE(m_form->StatusBar1->text(), countsLine(int(entries.size()), int(expected.size()), 3));
     QCOMPARE(m_progress->captions,
-             text.isEmpty() ? QStringList() : QStringList{QStringLiteral("Searching Records...Please Wait")});
+             text.isEmpty() ? QStringList()
+                            : QStringList{QStringLiteral("Searching Records...Please Wait")});
     QCOMPARE(leftovers(), QString());
 }
 
@@ -301,7 +323,8 @@ void TestEdit::deleteAsksAndRemovesTheSelection_data()
     QTest::newRow("No") << "Delete1" << QList<int>{0, 2} << false << QList<int>{0, 1, 2, 3};
     QTest::newRow("everything, Yes") << "Delete1" << QList<int>{0, 1, 2, 3} << true << QList<int>{};
     QTest::newRow("last entry, Yes") << "Delete1" << QList<int>{3} << true << QList<int>{0, 1, 2};
-    QTest::newRow("Delete button") << "DeleteButton" << QList<int>{1} << true << QList<int>{0, 2, 3};
+    QTest::newRow("Delete button")
+        << "DeleteButton" << QList<int>{1} << true << QList<int>{0, 2, 3};
 }
 
 void TestEdit::deleteAsksAndRemovesTheSelection()
@@ -336,8 +359,8 @@ void TestEdit::deleteAsksAndRemovesTheSelection()
 
 void TestEdit::delInTheFileScanListDeletesFromTheAddressList()
 {
-    const QStringList queued = {QStringLiteral("/home/user/a.txt + Plus "),
-                                QStringLiteral("/home/user/b.txt - Minus")};
+    const QStringList queued
+        = {QStringLiteral("/home/user/a.txt + Plus "), QStringLiteral("/home/user/b.txt - Minus")};
     m_form->fileScanList->setStringList(queued);
     fill(Four, {1});
     m_form->activateWindow();
@@ -369,8 +392,10 @@ void TestEdit::copyPutsTheSelectionOnTheClipboard_data()
                                  << "alpha@example.com\r\nbravo@example.org\r\n"
                                     "charlie@example.net\r\ndelta@example.com\r\n";
     // The guard asks the list box, not the counters of the last redraw.
-    QTest::newRow("counters say none selected") << "Copy1" << QList<int>{2} << true << "charlie@example.net\r\n";
-    QTest::newRow("Copy button") << "CopyButton" << QList<int>{0} << false << "alpha@example.com\r\n";
+    QTest::newRow("counters say none selected")
+        << "Copy1" << QList<int>{2} << true << "charlie@example.net\r\n";
+    QTest::newRow("Copy button") << "CopyButton" << QList<int>{0} << false
+                                 << "alpha@example.com\r\n";
 }
 
 void TestEdit::copyPutsTheSelectionOnTheClipboard()
@@ -391,8 +416,9 @@ void TestEdit::copyPutsTheSelectionOnTheClipboard()
     QCOMPARE(m_desktop->calls(DesktopCall::Kind::Clipboard).size(), 1);
     QCOMPARE(m_form->addressList->entries(), Four);
     QCOMPARE(selectedEntries(), selectedBefore);
-    QCOMPARE(m_progress->captions, (QStringList{QStringLiteral("Copying Selection...Please Wait"),
-                                                QStringLiteral("Passing to Clipboard...Please Wait")}));
+    QCOMPARE(m_progress->captions,
+             (QStringList{QStringLiteral("Copying Selection...Please Wait"),
+                          QStringLiteral("Passing to Clipboard...Please Wait")}));
     QCOMPARE(leftovers(), QString());
 }
 
@@ -425,42 +451,45 @@ void TestEdit::addAddress_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("error");
 
-    const QStringList two = {QStringLiteral("alpha@example.com"), QStringLiteral("delta@example.com")};
+    const QStringList two
+        = {QStringLiteral("alpha@example.com"), QStringLiteral("delta@example.com")};
     auto with = [&two](const QString &added) {
         QStringList list = two;
-        list.insert(added.compare(two[0], Qt::CaseInsensitive) < 0   ? 0
-                    : added.compare(two[1], Qt::CaseInsensitive) < 0 ? 1
-                                                                     : 2,
+        list.insert(added.compare(two[0], Qt::CaseInsensitive) < 0       ? 0
+                        : added.compare(two[1], Qt::CaseInsensitive) < 0 ? 1
+                                                                         : 2,
                     added);
         return list;
     };
     const QStringList nothing;
 
     QTest::newRow("first entry of an empty list")
-        << QStringList() << "5000" << QStringList{"new@example.com"} << QStringList{"new@example.com"}
-        << nothing << "";
+        << QStringList() << "5000" << QStringList{"new@example.com"}
+        << QStringList{"new@example.com"} << nothing << "";
     QTest::newRow("sorted into place") << two << "5000" << QStringList{"bravo@example.org"}
                                        << with("bravo@example.org") << nothing << "";
     QTest::newRow("duplicate in other case: dropped silently")
         << two << "5000" << QStringList{"ALPHA@Example.COM"} << two << nothing << "";
-    QTest::newRow("exact duplicate") << two << "5000" << QStringList{"delta@example.com"} << two << nothing << "";
-    QTest::newRow("mixed case stored as typed") << two << "5000" << QStringList{"Charlie.Brown@Example.Net"}
-                                                << with("Charlie.Brown@Example.Net") << nothing << "";
-    QTest::newRow("seven characters") << two << "5000" << QStringList{"ab@c.de"} << with("ab@c.de") << nothing
-                                      << "";
+    QTest::newRow("exact duplicate")
+        << two << "5000" << QStringList{"delta@example.com"} << two << nothing << "";
+    QTest::newRow("mixed case stored as typed")
+        << two << "5000" << QStringList{"Charlie.Brown@Example.Net"}
+        << with("Charlie.Brown@Example.Net") << nothing << "";
+    QTest::newRow("seven characters")
+        << two << "5000" << QStringList{"ab@c.de"} << with("ab@c.de") << nothing << "";
     QTest::newRow("trailing dot kept") << two << "5000" << QStringList{"echo@example.com."}
                                        << with("echo@example.com.") << nothing << "";
     QTest::newRow("invalid text") << two << "5000" << QStringList{"not an address"} << two
                                   << QStringList{Invalid} << "";
-    QTest::newRow("six characters") << two << "5000" << QStringList{"ab@c.d"} << two << QStringList{Invalid}
-                                    << "";
+    QTest::newRow("six characters")
+        << two << "5000" << QStringList{"ab@c.d"} << two << QStringList{Invalid} << "";
     QTest::newRow("leading space not trimmed")
         << two << "5000" << QStringList{" bravo@example.org"} << two << QStringList{Invalid} << "";
-    QTest::newRow("reaching Listmax: no warning")
-        << two << "3" << QStringList{"bravo@example.org"} << with("bravo@example.org") << nothing << "";
+    QTest::newRow("reaching Listmax: no warning") << two << "3" << QStringList{"bravo@example.org"}
+                                                  << with("bravo@example.org") << nothing << "";
     QTest::newRow("passing Listmax: warned")
-        << two << "2" << QStringList{"bravo@example.org"} << with("bravo@example.org") << QStringList{Truncated}
-        << "";
+        << two << "2" << QStringList{"bravo@example.org"} << with("bravo@example.org")
+        << QStringList{Truncated} << "";
     QTest::newRow("longer than Listmax: warned after every non-empty input")
         << two << "1" << QStringList{"bravo@example.org", "", "ALPHA@example.com", "bad"}
         << with("bravo@example.org") << QStringList{Truncated, Truncated, Invalid, Truncated} << "";

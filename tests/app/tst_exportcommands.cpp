@@ -40,8 +40,9 @@ using trawlix::writeFile;
 
 namespace {
 
-const QStringList Four = {QStringLiteral("alpha@example.com"), QStringLiteral("bravo@example.org"),
-                          QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
+const QStringList Four
+    = {QStringLiteral("alpha@example.com"), QStringLiteral("bravo@example.org"),
+       QStringLiteral("charlie@example.net"), QStringLiteral("delta@example.com")};
 
 const QByteArray OldContent = "old list\r\n";
 
@@ -50,7 +51,8 @@ QStringList folderContents(const QString &folder)
 {
     QStringList contents;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
         contents << name + QLatin1Char('=') + QString::fromLatin1(readFile(dir.filePath(name)));
     return contents;
 }
@@ -75,7 +77,8 @@ public:
 class ProgressTrace : public QObject
 {
 public:
-    ProgressTrace(TForm1 *form, TracingDesktop *desktop) : m_form(form)
+    ProgressTrace(TForm1 *form, TracingDesktop *desktop)
+        : m_form(form)
     {
         form->installEventFilter(this);
         form->Form2->installEventFilter(this);
@@ -96,12 +99,14 @@ protected:
         if (watched == m_form && event->type() == QEvent::UpdateRequest)
             add(QStringLiteral("main window repainted"));
         else if (watched == m_form->Panel1 && event->type() == QEvent::EnabledChange)
-            add(m_form->Panel1->isEnabled() ? QStringLiteral("panel on") : QStringLiteral("panel off"));
+            add(m_form->Panel1->isEnabled() ? QStringLiteral("panel on")
+                                            : QStringLiteral("panel off"));
         else if (watched == progress && event->type() == QEvent::Show)
             add(QStringLiteral("shown"));
         else if (watched == progress && event->type() == QEvent::Hide)
             add(QStringLiteral("hidden"));
-        else if (watched == progress && event->type() == QEvent::UpdateRequest && progress->isVisible()) {
+        else if (watched == progress && event->type() == QEvent::UpdateRequest
+                 && progress->isVisible()) {
             const QString caption = progress->Label1->text();
             if (caption != m_lastCaption)
                 add(caption);
@@ -193,7 +198,8 @@ void TestExportCommands::cleanup()
     m_trace.reset();
     MainWindowFixture::cleanup();
     if (m_save)
-        QFile::setPermissions(m_save->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_save->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_save.reset();
 }
 
@@ -208,8 +214,8 @@ QAction *TestExportCommands::action(const QString &name) const
 QString TestExportCommands::settingsSnapshot() const
 {
     const TNorvanePrefTrawlixPro &p = *m_form->pref;
-    return trawlix::nineSettings(p).join(QLatin1Char('|'))
-           + QLatin1Char('\n') + QString::fromUtf8(readFile(p.filePath()));
+    return trawlix::nineSettings(p).join(QLatin1Char('|')) + QLatin1Char('\n')
+        + QString::fromUtf8(readFile(p.filePath()));
 }
 
 QString TestExportCommands::leftovers() const
@@ -228,14 +234,22 @@ void TestExportCommands::codeWrappers_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected"); // starting from "x"
 
-    QTest::newRow("delimiter 0 empties") << true << "0" << "";
-    QTest::newRow("delimiter 3") << true << "3" << ",";
-    QTest::newRow("delimiter 4 leaves the text") << true << "4" << "x";
-    QTest::newRow("delimiter ' 1' leaves the text") << true << " 1" << "x";
-    QTest::newRow("specifier 1") << false << "1" << "\"";
-    QTest::newRow("specifier 2") << false << "2" << "'";
-    QTest::newRow("specifier 3 leaves the text") << false << "3" << "x";
-    QTest::newRow("specifier 01 leaves the text") << false << "01" << "x";
+    QTest::newRow("delimiter 0 empties") << true << "0"
+                                         << "";
+    QTest::newRow("delimiter 3") << true << "3"
+                                 << ",";
+    QTest::newRow("delimiter 4 leaves the text") << true << "4"
+                                                 << "x";
+    QTest::newRow("delimiter ' 1' leaves the text") << true << " 1"
+                                                    << "x";
+    QTest::newRow("specifier 1") << false << "1"
+                                 << "\"";
+    QTest::newRow("specifier 2") << false << "2"
+                                 << "'";
+    QTest::newRow("specifier 3 leaves the text") << false << "3"
+                                                 << "x";
+    QTest::newRow("specifier 01 leaves the text") << false << "01"
+                                                  << "x";
 }
 
 void TestExportCommands::codeWrappers()
@@ -261,37 +275,49 @@ void TestExportCommands::delimitedFiles_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QList<int> none;
-    const QByteArray plain = "alpha@example.com\r\nbravo@example.org\r\ncharlie@example.net\r\ndelta@example.com\r\n";
-    QTest::newRow("default codes") << "DelimitedText1" << Four << none << "0" << "0" << plain;
+    const QByteArray plain
+        = "alpha@example.com\r\nbravo@example.org\r\ncharlie@example.net\r\ndelta@example.com\r\n";
+    QTest::newRow("default codes") << "DelimitedText1" << Four << none << "0"
+                                   << "0" << plain;
     QTest::newRow("comma and double quote")
-        << "DelimitedText1" << Four << QList<int>{1} << "3" << "1"
+        << "DelimitedText1" << Four << QList<int>{1} << "3"
+        << "1"
         << QByteArray("\"alpha@example.com\",\r\n\"bravo@example.org\",\r\n"
                       "\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
     QTest::newRow("semicolon and apostrophe")
-        << "DelimitedText1" << Four << none << "1" << "2"
+        << "DelimitedText1" << Four << none << "1"
+        << "2"
         << QByteArray("'alpha@example.com';\r\n'bravo@example.org';\r\n"
                       "'charlie@example.net';\r\n'delta@example.com';\r\n");
     QTest::newRow("colon, no specifier")
-        << "DelimitedText1" << Four << none << "2" << "0"
-        << QByteArray("alpha@example.com:\r\nbravo@example.org:\r\ncharlie@example.net:\r\ndelta@example.com:\r\n");
-    QTest::newRow("empty codes") << "DelimitedText1" << Four << none << "" << "" << plain;
-    QTest::newRow("-1 and 4") << "DelimitedText1" << Four << none << "-1" << "4" << plain;
-    QTest::newRow("4 and -1") << "DelimitedText1" << Four << none << "4" << "-1" << plain;
-    QTest::newRow("' 1' and ' 1'") << "DelimitedText1" << Four << none << " 1" << " 1" << plain;
-    QTest::newRow("one entry")
-        << "DelimitedText1" << QStringList{"solo@example.com"} << none << "3" << "1"
-        << QByteArray("\"solo@example.com\",\r\n");
+        << "DelimitedText1" << Four << none << "2"
+        << "0"
+        << QByteArray(
+               "alpha@example.com:\r\nbravo@example.org:\r\ncharlie@example.net:\r\ndelta@example.com:\r\n");
+    QTest::newRow("empty codes") << "DelimitedText1" << Four << none << ""
+                                 << "" << plain;
+    QTest::newRow("-1 and 4") << "DelimitedText1" << Four << none << "-1"
+                              << "4" << plain;
+    QTest::newRow("4 and -1") << "DelimitedText1" << Four << none << "4"
+                              << "-1" << plain;
+    QTest::newRow("' 1' and ' 1'") << "DelimitedText1" << Four << none << " 1"
+                                   << " 1" << plain;
+    QTest::newRow("one entry") << "DelimitedText1" << QStringList{"solo@example.com"} << none << "3"
+                               << "1" << QByteArray("\"solo@example.com\",\r\n");
 
     QTest::newRow("selection, scattered, in list order")
-        << "DelimitedText2" << Four << QList<int>{3, 0, 2} << "3" << "1"
-        << QByteArray("\"alpha@example.com\",\r\n\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
-    QTest::newRow("selection, default codes")
-        << "DelimitedText2" << Four << QList<int>{1} << "0" << "0" << QByteArray("bravo@example.org\r\n");
+        << "DelimitedText2" << Four << QList<int>{3, 0, 2} << "3"
+        << "1"
+        << QByteArray(
+               "\"alpha@example.com\",\r\n\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
+    QTest::newRow("selection, default codes") << "DelimitedText2" << Four << QList<int>{1} << "0"
+                                              << "0" << QByteArray("bravo@example.org\r\n");
     QTest::newRow("selection, codes matching nothing")
-        << "DelimitedText2" << Four << QList<int>{0, 3} << "-1" << " 1"
-        << QByteArray("alpha@example.com\r\ndelta@example.com\r\n");
+        << "DelimitedText2" << Four << QList<int>{0, 3} << "-1"
+        << " 1" << QByteArray("alpha@example.com\r\ndelta@example.com\r\n");
     QTest::newRow("selection, everything")
-        << "DelimitedText2" << Four << QList<int>{0, 1, 2, 3} << "0" << "0" << plain;
+        << "DelimitedText2" << Four << QList<int>{0, 1, 2, 3} << "0"
+        << "0" << plain;
 }
 
 void TestExportCommands::delimitedFiles()
@@ -341,10 +367,13 @@ void TestExportCommands::webPages_data()
                       "</body>\r\n</html>\r\n");
     QTest::newRow("whole list, selection ignored")
         << "HTML1" << Four << QList<int>{2}
-        << page({"alpha@example.com", "bravo@example.org", "charlie@example.net", "delta@example.com"});
+        << page({"alpha@example.com", "bravo@example.org", "charlie@example.net",
+                 "delta@example.com"});
     QTest::newRow("selection, two scattered entries in list order")
-        << "WebPage1" << Four << QList<int>{3, 1} << page({"bravo@example.org", "delta@example.com"});
-    QTest::newRow("selection, one entry") << "WebPage1" << Four << QList<int>{2} << page({"charlie@example.net"});
+        << "WebPage1" << Four << QList<int>{3, 1}
+        << page({"bravo@example.org", "delta@example.com"});
+    QTest::newRow("selection, one entry")
+        << "WebPage1" << Four << QList<int>{2} << page({"charlie@example.net"});
 }
 
 void TestExportCommands::webPages()
@@ -471,7 +500,8 @@ void TestExportCommands::existingFileIsReplaced_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("delimited") << "DelimitedText1" << QByteArray("bravo@example.org\r\n");
-    QTest::newRow("selection, delimited") << "DelimitedText2" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("selection, delimited")
+        << "DelimitedText2" << QByteArray("bravo@example.org\r\n");
     QTest::newRow("web page") << "HTML1" << page({"bravo@example.org"});
     QTest::newRow("selection, web page") << "WebPage1" << page({"bravo@example.org"});
 }
@@ -488,7 +518,8 @@ void TestExportCommands::existingFileIsReplaced()
     action(command)->trigger();
 
     QCOMPARE(readFile(path), expected);
-    QCOMPARE(QDir(m_save->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.txt"});
+    QCOMPARE(QDir(m_save->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"existing.txt"});
 }
 
 void TestExportCommands::saveDialogSetUpAndCancel_data()
@@ -500,10 +531,14 @@ void TestExportCommands::saveDialogSetUpAndCancel_data()
 
     const QString delimited = QStringLiteral("Save as Delimited Text Document?");
     const QString page = QStringLiteral("Save as HMTL Document");
-    QTest::newRow("whole list, delimited") << "DelimitedText1" << delimited << "text (*.txt)|*.txt" << ".txt";
-    QTest::newRow("selection, delimited") << "DelimitedText2" << delimited << "text (*.txt)|*.txt" << ".txt";
-    QTest::newRow("whole list, web page") << "HTML1" << page << "HTML (*.htm)|*.htm" << ".htm";
-    QTest::newRow("selection, web page") << "WebPage1" << page << "HTML (*.htm)|*.htm" << ".htm";
+    QTest::newRow("whole list, delimited") << "DelimitedText1" << delimited << "text (*.txt)|*.txt"
+                                           << ".txt";
+    QTest::newRow("selection, delimited") << "DelimitedText2" << delimited << "text (*.txt)|*.txt"
+                                          << ".txt";
+    QTest::newRow("whole list, web page") << "HTML1" << page << "HTML (*.htm)|*.htm"
+                                          << ".htm";
+    QTest::newRow("selection, web page") << "WebPage1" << page << "HTML (*.htm)|*.htm"
+                                         << ".htm";
 }
 
 void TestExportCommands::saveDialogSetUpAndCancel()
@@ -550,7 +585,8 @@ void TestExportCommands::failedGuardsDoNothing_data()
     const QList<int> some = {1, 2};
     QTest::newRow("whole list, delimited: empty list") << "DelimitedText1" << 0 << none << false;
     QTest::newRow("whole list, web page: empty list") << "HTML1" << 0 << none << false;
-    QTest::newRow("selection, delimited: nothing selected") << "DelimitedText2" << 4 << none << false;
+    QTest::newRow("selection, delimited: nothing selected")
+        << "DelimitedText2" << 4 << none << false;
     QTest::newRow("selection, web page: nothing selected") << "WebPage1" << 4 << none << false;
     QTest::newRow("busy: whole list, delimited") << "DelimitedText1" << 4 << some << true;
     QTest::newRow("busy: whole list, web page") << "HTML1" << 4 << some << true;
@@ -592,26 +628,39 @@ void TestExportCommands::progressSteps_data()
     const QString hidden = QStringLiteral("hidden");
     const QString buildingPage = QStringLiteral("Building Web Page...Please Wait");
 
-    QTest::newRow("whole list, delimited")
-        << "DelimitedText1" << true
-        << QStringList{dialog, off, repainted, shown, "Building Delimited File...Please Wait",
-                       "Saving File....Please Wait", on, hidden};
-    QTest::newRow("whole list, delimited, cancelled") << "DelimitedText1" << false << QStringList{dialog};
+    QTest::newRow("whole list, delimited") << "DelimitedText1" << true
+                                           << QStringList{dialog,
+                                                          off,
+                                                          repainted,
+                                                          shown,
+                                                          "Building Delimited File...Please Wait",
+                                                          "Saving File....Please Wait",
+                                                          on,
+                                                          hidden};
+    QTest::newRow("whole list, delimited, cancelled")
+        << "DelimitedText1" << false << QStringList{dialog};
     // The selection takes the busy look before its dialog and drops it last.
     QTest::newRow("selection, delimited")
         << "DelimitedText2" << true
-        << QStringList{off, busyDialog, shown, "Building Delimited Text File...Please Wait",
-                       "Save Delimited File...Please Wait", hidden, on};
+        << QStringList{off,
+                       busyDialog,
+                       shown,
+                       "Building Delimited Text File...Please Wait",
+                       "Save Delimited File...Please Wait",
+                       hidden,
+                       on};
     QTest::newRow("selection, delimited, cancelled")
         << "DelimitedText2" << false << QStringList{off, busyDialog, on};
     QTest::newRow("whole list, web page")
-        << "HTML1" << true
-        << QStringList{dialog, repainted, off, shown, buildingPage, "Saving HTML File...Please Wait", on, hidden};
+        << "HTML1" << true << QStringList{dialog, repainted,    off,
+                                          shown,  buildingPage, "Saving HTML File...Please Wait",
+                                          on,     hidden};
     QTest::newRow("whole list, web page, cancelled") << "HTML1" << false << QStringList{dialog};
     // The selection shows its first caption before it takes the busy look.
     QTest::newRow("selection, web page")
         << "WebPage1" << true
-        << QStringList{dialog, shown, buildingPage, repainted, off, "Saving HTML File..Please Wait", on, hidden};
+        << QStringList{dialog, shown, buildingPage, repainted, off, "Saving HTML File..Please Wait",
+                       on,     hidden};
     QTest::newRow("selection, web page, cancelled") << "WebPage1" << false << QStringList{dialog};
 }
 
@@ -669,11 +718,12 @@ void TestExportCommands::failedWriteKeepsTheOldFile_data()
     QTest::addColumn<QString>("failure");
 
     const char *commands[] = {"DelimitedText1", "DelimitedText2", "HTML1", "WebPage1"};
-    const char *failures[] = {"folder below a regular file", "vanished folder", "read-only folder",
-                              "file size limit"};
+    const char *failures[]
+        = {"folder below a regular file", "vanished folder", "read-only folder", "file size limit"};
     for (const char *failure : failures) {
         for (const char *name : commands)
-            QTest::addRow("%s, %s", failure, name) << QString::fromLatin1(name) << QString::fromLatin1(failure);
+            QTest::addRow("%s, %s", failure, name)
+                << QString::fromLatin1(name) << QString::fromLatin1(failure);
     }
 }
 
@@ -692,15 +742,18 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     QVERIFY(writeFile(path, OldContent));
     if (failure == QLatin1String("folder below a regular file")) {
         path = savePath(QStringLiteral("list.txt/new.txt"));
-        expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+        expectedError
+            = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
     } else if (failure == QLatin1String("vanished folder")) {
         QVERIFY(QDir(m_save->path()).mkdir(QStringLiteral("gone")));
         path = savePath(QStringLiteral("gone/list.txt"));
         QVERIFY(QDir(m_save->path()).rmdir(QStringLiteral("gone")));
-        expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+        expectedError
+            = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
     } else if (failure == QLatin1String("read-only folder")) {
         QVERIFY(::chmod(QFile::encodeName(m_save->path()).constData(), 0555) == 0);
-        expectedError = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+        expectedError
+            = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
     }
     const QStringList folderBefore = folderContents(m_save->path());
     m_desktop->answerSaveFile(path);
@@ -726,8 +779,9 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     const QString next = savePath(QStringLiteral("next.txt"));
     m_desktop->answerSaveFile(next);
     m_form->DelimitedText1->trigger();
-    QCOMPARE(readFile(next), QByteArray("alpha@example.com\r\nbravo@example.org\r\n"
-                                        "charlie@example.net\r\ndelta@example.com\r\n"));
+    QCOMPARE(readFile(next),
+             QByteArray("alpha@example.com\r\nbravo@example.org\r\n"
+                        "charlie@example.net\r\ndelta@example.com\r\n"));
     QCOMPARE(leftovers(), QString());
 }
 

@@ -7,8 +7,8 @@
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/mainwindowfixture.h"
-#include "support/testfiles.h"
 #include "support/scripteddesktop.h"
+#include "support/testfiles.h"
 #include "support/unprivileged.h"
 
 #include <QAction>
@@ -121,12 +121,14 @@ QStringList TestFolders::makeTree(const QString &top)
     const QString c = writeFile(top + QStringLiteral("/sub/c.txt"), "carl.west@example.net");
     const QString d = writeFile(top + QStringLiteral("/sub/deeper/d.txt"), "dora.kent@example.com");
     const QString e = writeFile(top + QStringLiteral("/sub/e.txt"), "Emil.Berg@Example.com.");
-    const QString z = writeFile(top + QStringLiteral("/zz.htm"), "<a href=\"mailto:zoe.king@example.org\">");
+    const QString z
+        = writeFile(top + QStringLiteral("/zz.htm"), "<a href=\"mailto:zoe.king@example.org\">");
     const QString empty = writeFile(top + QStringLiteral("/sub/deeper/empty"), "");
     // Neither links nor pipes are taken from a folder.
     const QString folder = m_start->filePath(top);
     QFile::link(a, folder + QStringLiteral("/sub/link-to-a.txt"));
-    QFile::link(folder + QStringLiteral("/sub"), folder + QStringLiteral("/sub/deeper/link-to-sub"));
+    QFile::link(folder + QStringLiteral("/sub"),
+                folder + QStringLiteral("/sub/deeper/link-to-sub"));
     ::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600);
     return {b, a, c, d, empty, e, z};
 }
@@ -163,7 +165,6 @@ void TestFolders::addFolderQueuesEveryFileInNameOrder()
     QCOMPARE(queueEntries(), withSuffix(QStringList{QStringLiteral("/earlier.txt")} + files, Plus));
     QVERIFY(m_form->Panel1->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-
 }
 
 void TestFolders::cancelledAddFolderChangesNothing()
@@ -182,11 +183,13 @@ void TestFolders::unreadableFoldersEndDeniedAndTheListIsTrawlixScans()
     RUN_AS_UNPRIVILEGED_USER(); // root lists any folder and reads any file
     const QString top = m_start->filePath(QStringLiteral("mail"));
     QStringList files = makeTree(QStringLiteral("mail"));
-    const QString closedFile = writeFile(QStringLiteral("mail/sub/closed.txt"), "hidden.file@example.com");
+    const QString closedFile
+        = writeFile(QStringLiteral("mail/sub/closed.txt"), "hidden.file@example.com");
     const QString locked = top + QStringLiteral("/sub/locked");
     writeFile(QStringLiteral("mail/sub/locked/secret.txt"), "hidden.folder@example.com");
     const QString lockedDeeper = top + QStringLiteral("/sub/deeper/more/locked");
-    writeFile(QStringLiteral("mail/sub/deeper/more/locked/secret.txt"), "hidden.deeper@example.com");
+    writeFile(QStringLiteral("mail/sub/deeper/more/locked/secret.txt"),
+              "hidden.deeper@example.com");
     for (const QString &path : {closedFile, locked, lockedDeeper})
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
     // The temporary folder can be removed again afterwards.
@@ -223,15 +226,18 @@ void TestFolders::unreadableFoldersEndDeniedAndTheListIsTrawlixScans()
     console.err = err.handle();
     QCOMPARE(trawlix::cli::runTool({"-q", QFile::encodeName(top)}, console),
              int(trawlix::cli::kExitSomeUnread));
-    QCOMPARE(linesOf(err), (QStringList{closedFile + Denied, lockedDeeper + Denied, locked + Denied}));
+    QCOMPARE(linesOf(err),
+             (QStringList{closedFile + Denied, lockedDeeper + Denied, locked + Denied}));
     QCOMPARE(listEntries(), linesOf(out));
-    QCOMPARE(listEntries(), (QStringList{"anna.lee@example.com", "bob.ross@example.org", "carl.west@example.net",
-                                         "dora.kent@example.com", "emil.berg@example.com", "zoe.king@example.org"}));
+    QCOMPARE(
+        listEntries(),
+        (QStringList{"anna.lee@example.com", "bob.ross@example.org", "carl.west@example.net",
+                     "dora.kent@example.com", "emil.berg@example.com", "zoe.king@example.org"}));
 }
 
 void TestFolders::dropsQueueFilesAndFolders_data()
 {
-    QTest::addColumn<int>("target"); // index into dropTargets()
+    QTest::addColumn<int>("target");          // index into dropTargets()
     QTest::addColumn<QStringList>("dropped"); // "tree" stands for the folder made by makeTree
     QTest::newRow("files, on the address list") << 0 << QStringList{"one.txt", "two.txt"};
     QTest::newRow("files, on the file scan list") << 1 << QStringList{"two.txt", "one.txt"};
@@ -270,8 +276,10 @@ void TestFolders::dragsAreTakenAsCopies_data()
     QTest::addColumn<bool>("local");  // the drag carries a local file, not a web address
     QTest::addColumn<bool>("taken");
     QTest::addColumn<int>("action"); // the action the drop is taken as
-    QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << true << true << int(Qt::CopyAction);
-    QTest::newRow("link or move") << int(Qt::LinkAction | Qt::MoveAction) << true << true << int(Qt::LinkAction);
+    QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << true << true
+                                  << int(Qt::CopyAction);
+    QTest::newRow("link or move") << int(Qt::LinkAction | Qt::MoveAction) << true << true
+                                  << int(Qt::LinkAction);
     // Taken as a move, the file manager could delete the files dragged.
     QTest::newRow("move only") << int(Qt::MoveAction) << true << false << 0;
     QTest::newRow("web address") << int(Qt::CopyAction) << false << false << 0;
@@ -287,15 +295,16 @@ void TestFolders::dragsAreTakenAsCopies()
     for (QAbstractItemView *list : dropTargets()) {
         QVERIFY(list->viewport()->acceptDrops());
         QMimeData data;
-        data.setUrls({local ? QUrl::fromLocalFile(file) : QUrl(QStringLiteral("https://example.com/one.txt"))});
+        data.setUrls({local ? QUrl::fromLocalFile(file)
+                            : QUrl(QStringLiteral("https://example.com/one.txt"))});
         QDragEnterEvent enter(list->viewport()->rect().center(), Qt::DropActions(actions), &data,
                               Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &enter);
         QCOMPARE(enter.isAccepted(), taken);
         if (taken)
             QCOMPARE(int(enter.dropAction()), action);
-        QDropEvent dropped(QPointF(list->viewport()->rect().center()), Qt::DropActions(actions), &data,
-                           Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(list->viewport()->rect().center()), Qt::DropActions(actions),
+                           &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &dropped);
         QCOMPARE(dropped.isAccepted(), taken);
         if (taken)

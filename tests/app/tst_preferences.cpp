@@ -299,12 +299,18 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("Listmax") << 8 << "5k" << "'5k' is not a valid integer value.";
-    QTest::newRow("Columns") << 1 << "" << "'' is not a valid integer value.";
-    QTest::newRow("Delimiter") << 4 << "1 " << "'1 ' is not a valid integer value.";
-    QTest::newRow("Textid") << 7 << "two" << "'two' is not a valid integer value.";
-    QTest::newRow("Saveto vanished") << 3 << "gone" << "gone";
-    QTest::newRow("Openfrom vanished") << 2 << "gone" << "gone";
+    QTest::newRow("Listmax") << 8 << "5k"
+                             << "'5k' is not a valid integer value.";
+    QTest::newRow("Columns") << 1 << ""
+                             << "'' is not a valid integer value.";
+    QTest::newRow("Delimiter") << 4 << "1 "
+                               << "'1 ' is not a valid integer value.";
+    QTest::newRow("Textid") << 7 << "two"
+                            << "'two' is not a valid integer value.";
+    QTest::newRow("Saveto vanished") << 3 << "gone"
+                                     << "gone";
+    QTest::newRow("Openfrom vanished") << 2 << "gone"
+                                       << "gone";
 }
 
 void TestPreferences::badStoredTextShowsErrorAndNoDialog()

@@ -95,7 +95,8 @@ void TestProgress::gaugeRules_data()
     QTest::newRow("raised maximum keeps the position") << 100 << 80 << 200 << 80 << 40;
     QTest::newRow("maximum 0 afterwards") << 100 << 80 << 0 << 0 << 0;
     QTest::newRow("no overflow near the top") << big << big - 1 << -1 << big - 1 << 99;
-    QTest::newRow("no overflow in the middle") << 2000000000 << 1000000000 << -1 << 1000000000 << 50;
+    QTest::newRow("no overflow in the middle")
+        << 2000000000 << 1000000000 << -1 << 1000000000 << 50;
     QTest::newRow("a file over 21 MB") << 30000000 << 22000000 << -1 << 22000000 << 73;
 }
 
@@ -273,7 +274,8 @@ void TestProgress::updateformAndFixupPaintAtOnce()
 
 void TestProgress::displaystatusCountsAndResetsTheCaption()
 {
-    m_form->addressList->setEntries({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
+    m_form->addressList->setEntries(
+        {QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
     m_form->listbox1->setSelectionFlags({false, true});
     m_form->filesSaved = 7;
     m_form->StatusBar2->setText(QStringLiteral("Scanning File : /tmp/x.txt"));

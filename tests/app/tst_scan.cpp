@@ -1,17 +1,17 @@
-#include "desktop/errorboxtext.h"
 #include "app/statusline.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
 #include "app/tgauge.h"
+#include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 #include "support/exportbytes.h"
 #include "support/mainwindowfixture.h"
 #include "support/numberedaddresses.h"
-#include "support/testfiles.h"
 #include "support/readhold.h"
 #include "support/scripteddesktop.h"
+#include "support/testfiles.h"
 #include "support/unprivileged.h"
 
 #include <QAction>
@@ -113,7 +113,8 @@ protected:
             captions << caption;
         // The gauge moves once the line is set.
         const QString line = m_form->StatusBar2->text();
-        if (line.startsWith(QLatin1String("Scanning File : ")) && (scanLines.isEmpty() || scanLines.last() != line))
+        if (line.startsWith(QLatin1String("Scanning File : "))
+            && (scanLines.isEmpty() || scanLines.last() != line))
             scanLines << line;
         return false;
     }
@@ -240,7 +241,8 @@ void TestScan::queueingAsksAndAppends_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<bool>("panelEnabled");
     QTest::newRow("Add Files") << true << "Select Files to Add Addresses From" << Plus << false;
-    QTest::newRow("Remove Files") << false << "Select Files to Remove Addresses From" << Minus << true;
+    QTest::newRow("Remove Files") << false << "Select Files to Remove Addresses From" << Minus
+                                  << true;
 }
 
 void TestScan::queueingAsksAndAppends()
@@ -263,8 +265,9 @@ void TestScan::queueingAsksAndAppends()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].kind, DesktopCall::Kind::OpenFiles);
     QCOMPARE(calls[0].title, title);
-    QCOMPARE(calls[0].filter,
-             QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|"));
+    QCOMPARE(
+        calls[0].filter,
+        QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|"));
     QCOMPARE(calls[0].filterIndex, 3);
     QCOMPARE(calls[0].folder, QStringLiteral("/srv/mail"));
     QCOMPARE(calls[0].fileName, QString());
@@ -274,7 +277,8 @@ void TestScan::queueingAsksAndAppends()
     QVERIFY(m_form->Panel1->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 
-    const QStringList added = {QStringLiteral("/b/second.htm") + marker, QStringLiteral("/a/first.txt") + marker};
+    const QStringList added
+        = {QStringLiteral("/b/second.htm") + marker, QStringLiteral("/a/first.txt") + marker};
     QCOMPARE(queueEntries(), QStringList{QStringLiteral("/earlier.txt") + Plus} + added);
     QStringList scratch;
     for (int row = 0; row < m_form->ListBox3->count(); ++row)
@@ -335,8 +339,10 @@ void TestScan::scanMergesAddingAndRemovingFiles_data()
     const QString anna = QStringLiteral("anna.lee@example.com");
     const QString bob = QStringLiteral("bob.ross@example.org");
     const QString carl = QStringLiteral("carl.typed@example.net");
-    QTest::newRow("adding file") << QStringList{carl} << QStringList{"a+"} << QStringList{anna, bob, carl};
-    QTest::newRow("same file twice") << QStringList{} << QStringList{"a+", "a+"} << QStringList{anna, bob};
+    QTest::newRow("adding file") << QStringList{carl} << QStringList{"a+"}
+                                 << QStringList{anna, bob, carl};
+    QTest::newRow("same file twice")
+        << QStringList{} << QStringList{"a+", "a+"} << QStringList{anna, bob};
     QTest::newRow("adding, then removing the same file")
         << QStringList{bob, carl} << QStringList{"a+", "a-"} << QStringList{carl};
     QTest::newRow("removing, then adding the same file")
@@ -346,9 +352,11 @@ void TestScan::scanMergesAddingAndRemovingFiles_data()
     // Removal is byte for byte: an entry typed with capitals stays, and a found address
     // equal to it in another case is not added beside it.
     QTest::newRow("typed with capitals, removing file")
-        << QStringList{"Bob.Ross@Example.org"} << QStringList{"b-"} << QStringList{"Bob.Ross@Example.org"};
+        << QStringList{"Bob.Ross@Example.org"} << QStringList{"b-"}
+        << QStringList{"Bob.Ross@Example.org"};
     QTest::newRow("typed with capitals, adding file")
-        << QStringList{"Bob.Ross@Example.org"} << QStringList{"a+"} << QStringList{anna, "Bob.Ross@Example.org"};
+        << QStringList{"Bob.Ross@Example.org"} << QStringList{"a+"}
+        << QStringList{anna, "Bob.Ross@Example.org"};
 }
 
 void TestScan::scanMergesAddingAndRemovingFiles()
@@ -360,7 +368,8 @@ void TestScan::scanMergesAddingAndRemovingFiles()
     const QString a = writeFile(QStringLiteral("a.txt"),
                                 "From: Anna.Lee@Example.COM\r\nCc: bob.ross@example.org.\r\n"
                                 "again anna.lee@example.com, short a@b.cd\r\n");
-    const QString b = writeFile(QStringLiteral("b.txt"), "<a href=\"mailto:BOB.ROSS@EXAMPLE.ORG\">Bob</a>");
+    const QString b
+        = writeFile(QStringLiteral("b.txt"), "<a href=\"mailto:BOB.ROSS@EXAMPLE.ORG\">Bob</a>");
     for (const QString &entry : typed)
         QVERIFY(m_form->addressList->addEntry(entry));
     QStringList queuedEntries;
@@ -375,8 +384,9 @@ void TestScan::scanMergesAddingAndRemovingFiles()
 
     QCOMPARE(listEntries(), expected);
     QCOMPARE(queueEntries(), queuedEntries);
-    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  0")
-                               .arg(expected.size()));
+    QCOMPARE(countsLine(),
+             QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  0")
+                 .arg(expected.size()));
     QVERIFY(m_desktop->errors().isEmpty());
     verifyUsable();
 }
@@ -404,7 +414,8 @@ void TestScan::scanShowsProgressAndEndsUsable()
 void TestScan::emptyQueueKeepsEntriesButNotTheSelection()
 {
     start();
-    const QStringList kept = {QStringLiteral("anna.lee@example.com"), QStringLiteral("Bob@Example.org")};
+    const QStringList kept
+        = {QStringLiteral("anna.lee@example.com"), QStringLiteral("Bob@Example.org")};
     for (const QString &entry : kept)
         m_form->addressList->addEntry(entry);
     m_form->listbox1->selectAllEntries();
@@ -415,7 +426,8 @@ void TestScan::emptyQueueKeepsEntriesButNotTheSelection()
 
     QCOMPARE(listEntries(), kept);
     QCOMPARE(m_form->listbox1->selectedCount(), 0);
-    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: 2   Selected: 0   Files Saved:  0"));
+    QCOMPARE(countsLine(),
+             QStringLiteral("Addresses displayed: 2   Selected: 0   Files Saved:  0"));
     QCOMPARE(probe.captions, (QStringList{Preparing, Rebuilding}));
     verifyUsable();
 }
@@ -439,7 +451,8 @@ void TestScan::secondScanDropsMarkedEntriesFirst()
     scan();
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, gone + Plus + Denied}));
 
-    const QString second = writeFile(folder + QStringLiteral("/second.txt"), "bob.ross@example.org");
+    const QString second
+        = writeFile(folder + QStringLiteral("/second.txt"), "bob.ross@example.org");
     queue({second});
     PaintProbe probe(m_form.get());
     scan();
@@ -451,8 +464,8 @@ void TestScan::secondScanDropsMarkedEntriesFirst()
         expected << QStringLiteral("bob.ross@example.org");
     QCOMPARE(listEntries(), expected);
     // Nothing of the first scan's files was read again.
-    QCOMPARE(probe.scanLines, marked ? QStringList()
-                                     : QStringList{QStringLiteral("Scanning File : ") + second});
+    QCOMPARE(probe.scanLines,
+             marked ? QStringList() : QStringList{QStringLiteral("Scanning File : ") + second});
 }
 
 void TestScan::unreadableEntriesAreDeniedAndTheScanGoesOn()
@@ -470,9 +483,10 @@ void TestScan::unreadableEntriesAreDeniedAndTheScanGoesOn()
 
     scan();
 
-    QCOMPARE(queueEntries(), (QStringList{vanished + Plus + Denied, folder + Plus + Denied,
-                                          last + Minus + Completed, last + Plus + Completed,
-                                          empty + Plus + Completed}));
+    QCOMPARE(
+        queueEntries(),
+        (QStringList{vanished + Plus + Denied, folder + Plus + Denied, last + Minus + Completed,
+                     last + Plus + Completed, empty + Plus + Completed}));
     QCOMPARE(listEntries(), QStringList{QStringLiteral("bob.ross@example.org")});
     QVERIFY(m_desktop->errors().isEmpty());
     verifyUsable();
@@ -486,13 +500,15 @@ void TestScan::fileThatCannotBeWrittenIsScanned()
     // (most files on Linux that are not the user's own) ended as denied.
     const QString readOnly = writeFile(QStringLiteral("readonly.txt"), "anna.lee@example.com");
     const QString unreadable = writeFile(QStringLiteral("unreadable.txt"), "bob.ross@example.org");
-    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     QVERIFY(QFile::setPermissions(unreadable, {}));
     queue({readOnly, unreadable});
 
     scan();
 
-    QCOMPARE(queueEntries(), (QStringList{readOnly + Plus + Completed, unreadable + Plus + Denied}));
+    QCOMPARE(queueEntries(),
+             (QStringList{readOnly + Plus + Completed, unreadable + Plus + Denied}));
     QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee@example.com")});
     verifyUsable();
 }
@@ -500,16 +516,18 @@ void TestScan::fileThatCannotBeWrittenIsScanned()
 void TestScan::commandsDuringAScanDoNothing()
 {
     start(QStringLiteral("2"), true);
-    const QString first = writeFile(QStringLiteral("first.txt"),
-                                    "anna.lee@example.com bob.ross@example.org carl.west@example.net");
+    const QString first
+        = writeFile(QStringLiteral("first.txt"),
+                    "anna.lee@example.com bob.ross@example.org carl.west@example.net");
     const QString second = writeFile(QStringLiteral("second.txt"), "dora.kent@example.com");
     queue({first, second});
     m_desktop->clearCalls();
     m_desktop->answerOpenFiles({QStringLiteral("/not/queued.txt")});
     m_desktop->answerConfirm(true);
 
-    const QList<QAction *> commands = {m_form->scan1, m_form->SelectFiles1, m_form->RemoveFrom1,
-                                       m_form->ClearScanHistory1, m_form->Preferences1, m_form->Exit1};
+    const QList<QAction *> commands = {m_form->scan1,        m_form->SelectFiles1,
+                                       m_form->RemoveFrom1,  m_form->ClearScanHistory1,
+                                       m_form->Preferences1, m_form->Exit1};
     const auto tryAll = [&] {
         QVERIFY(m_form->busy);
         for (QAction *action : commands)
@@ -528,13 +546,14 @@ void TestScan::commandsDuringAScanDoNothing()
     // ...and between the files, when the first overflow file has been written.
     int savedBefore = -1;
     int savedAfter = -1;
-    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &index) {
-        if (index.row() != 1 || savedBefore >= 0)
-            return;
-        savedBefore = m_form->filesSaved;
-        tryAll();
-        savedAfter = m_form->filesSaved;
-    });
+    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &index) {
+                if (index.row() != 1 || savedBefore >= 0)
+                    return;
+                savedBefore = m_form->filesSaved;
+                tryAll();
+                savedAfter = m_form->filesSaved;
+            });
 
     scan();
 
@@ -542,7 +561,9 @@ void TestScan::commandsDuringAScanDoNothing()
     QCOMPARE(savedBefore, 1);
     QCOMPARE(savedAfter, 1);
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus + Completed}));
-    QCOMPARE(listEntries(), (QStringList{QStringLiteral("carl.west@example.net"), QStringLiteral("dora.kent@example.com")}));
+    QCOMPARE(listEntries(),
+             (QStringList{QStringLiteral("carl.west@example.net"),
+                          QStringLiteral("dora.kent@example.com")}));
     QCOMPARE(m_form->filesSaved, 1);
     QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
     QVERIFY(!m_desktop->allAnswersUsed());
@@ -554,7 +575,8 @@ void TestScan::helpAnswersWhileAFileIsRead()
 {
     // What the Parts do not refuse while busy now works during a file, not only between files.
     start();
-    const QString path = writeFile(QStringLiteral("mail.txt"), "anna.lee@example.com " + QByteArray(64 * 1024, ' '));
+    const QString path = writeFile(QStringLiteral("mail.txt"),
+                                   "anna.lee@example.com " + QByteArray(64 * 1024, ' '));
     queue({path});
     m_desktop->clearCalls();
     trawlix::ReadHold hold("mail.txt");
@@ -584,7 +606,8 @@ void TestScan::numbersSwitchAsTheScanStarts()
     const QString path = writeFile(QStringLiteral("digits.txt"), "write to anna.lee2@example.com");
     queue({path, path});
     m_form->numbersSwitch = true;
-    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [this] { m_form->numbersSwitch = false; });
+    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this,
+            [this] { m_form->numbersSwitch = false; });
     scan();
     QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee2@example.com")});
     QVERIFY(!m_form->numbersSwitch);
@@ -646,8 +669,9 @@ void TestScan::cancelStopsTheScan()
     const QString typed = QStringLiteral("kept.typed@example.net");
     m_form->addressList->addEntry(typed);
     // Three addresses and the typed one: one overflow page of two, two left.
-    const QString one = writeFile(QStringLiteral("one.txt"),
-                                  "anna.lee@example.com bob.ross@example.org carl.west@example.net");
+    const QString one
+        = writeFile(QStringLiteral("one.txt"),
+                    "anna.lee@example.com bob.ross@example.org carl.west@example.net");
     // Many blocks: the held read stops in the middle.
     QByteArray bigText = "dora.kent@example.com ";
     bigText += QByteArray(256 * 1024, ' ') + "ed.north@example.com";
@@ -696,9 +720,10 @@ void TestScan::cancelStopsTheScan()
         QCOMPARE(listEntries(), QStringList{typed});
         QVERIFY(QDir(m_save->path()).isEmpty());
     }
-    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
-                               .arg(listEntries().size())
-                               .arg(laterFile ? 1 : 0));
+    QCOMPARE(countsLine(),
+             QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
+                 .arg(listEntries().size())
+                 .arg(laterFile ? 1 : 0));
     QVERIFY(!m_form->Form2->CancelButton->isVisible());
     QVERIFY(m_desktop->errors().isEmpty());
     verifyUsable();
@@ -715,7 +740,8 @@ void TestScan::cancelStopsTheScan()
 void TestScan::cancelWhileAnOverflowPromptWaits()
 {
     start(QStringLiteral("100"), false);
-    const QString many = writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1());
+    const QString many
+        = writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1());
     const QString after = writeFile(QStringLiteral("after.txt"), "zed.last@example.com");
     queue({many, after});
     m_desktop->clearCalls();
@@ -798,7 +824,8 @@ void TestScan::overflowPagesGoToNumberedFiles()
         const QString name = QStringLiteral("File%1.txt").arg(page);
         QFile file(m_save->filePath(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
-        QCOMPARE(file.readAll(), crlfLines(numberedRange((page - 1) * pageLength + 1, page * pageLength)));
+        QCOMPARE(file.readAll(),
+                 crlfLines(numberedRange((page - 1) * pageLength + 1, page * pageLength)));
         captions << QStringLiteral("Saving Excess Entrees to ") + name << Rebuilding;
     }
     if (pages == 0)
@@ -807,9 +834,10 @@ void TestScan::overflowPagesGoToNumberedFiles()
     QCOMPARE(probe.captions, captions);
     QCOMPARE(listEntries(), numberedRange(pages * pageLength + 1, found));
     QCOMPARE(m_form->filesSaved, pages);
-    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
-                               .arg(found - pages * pageLength)
-                               .arg(pages));
+    QCOMPARE(countsLine(),
+             QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
+                 .arg(found - pages * pageLength)
+                 .arg(pages));
     QVERIFY(m_desktop->calls().size() == 1); // the open dialog only
     verifyUsable();
 }
@@ -856,14 +884,16 @@ void TestScan::promptedSave()
     QCOMPARE(QDir(m_save->path()).entryList(QDir::Files).size(), saved);
     QCOMPARE(listEntries(), numberedRange(201, 250));
     QCOMPARE(m_form->filesSaved, saved);
-    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: 50   Selected: 0   Files Saved:  %1").arg(saved));
+    QCOMPARE(countsLine(),
+             QStringLiteral("Addresses displayed: 50   Selected: 0   Files Saved:  %1").arg(saved));
     verifyUsable();
 }
 
 void TestScan::secondScanOverwritesFile1()
 {
     start(QStringLiteral("2"), true);
-    queue({writeFile(QStringLiteral("one.txt"), "anna.lee@example.com bob.ross@example.org carl.west@example.net")});
+    queue({writeFile(QStringLiteral("one.txt"),
+                     "anna.lee@example.com bob.ross@example.org carl.west@example.net")});
     scan();
     QCOMPARE(m_form->filesSaved, 1);
 
@@ -896,7 +926,8 @@ void TestScan::removalsComeAfterTheCut()
         m_form->addressList->addEntry(entry);
     if (queueRemovals) {
         // Would bring the list back to 96, but the cut comes first.
-        queue({writeFile(QStringLiteral("remove.txt"), numberedRange(1, 5).join(u' ').toLatin1())}, false);
+        queue({writeFile(QStringLiteral("remove.txt"), numberedRange(1, 5).join(u' ').toLatin1())},
+              false);
     }
 
     scan();
@@ -925,7 +956,8 @@ void TestScan::unwritableOverflowFileLosesNothing()
     blocker.close();
 
     m_form->addressList->addEntry(QStringLiteral("Zoe@Example.com"));
-    const QString first = writeFile(QStringLiteral("first.txt"), numberedRange(1, 250).join(u' ').toLatin1());
+    const QString first
+        = writeFile(QStringLiteral("first.txt"), numberedRange(1, 250).join(u' ').toLatin1());
     const QString second = writeFile(QStringLiteral("second.txt"), "zed.last@example.com");
     queue({first, second});
     m_form->listbox1->selectAllEntries();
@@ -933,13 +965,15 @@ void TestScan::unwritableOverflowFileLosesNothing()
     scan();
 
     const QString target = saveto + QStringLiteral("/File1.txt");
-    QCOMPARE(m_desktop->errors(), QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target)});
+    QCOMPARE(m_desktop->errors(),
+             QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target)});
     QCOMPARE(m_desktop->errors().first(), QStringLiteral("Cannot create file ") + target + u'.');
     // The scan stopped at the page that could not be saved, and kept it.
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus}));
     QCOMPARE(listEntries(), numberedRange(1, 250) << QStringLiteral("Zoe@Example.com"));
     QCOMPARE(m_form->filesSaved, 0);
-    QCOMPARE(countsLine(), QStringLiteral("Addresses displayed: 251   Selected: 0   Files Saved:  0"));
+    QCOMPARE(countsLine(),
+             QStringLiteral("Addresses displayed: 251   Selected: 0   Files Saved:  0"));
     verifyUsable();
 
     // Usable again: with a folder to save in, the next scan goes on with what is left.
@@ -947,8 +981,9 @@ void TestScan::unwritableOverflowFileLosesNothing()
     scan();
     QCOMPARE(queueEntries(), QStringList{second + Plus + Completed});
     QCOMPARE(m_form->filesSaved, 2);
-    QCOMPARE(listEntries(), numberedRange(201, 250) << QStringLiteral("zed.last@example.com")
-                                                    << QStringLiteral("Zoe@Example.com"));
+    QCOMPARE(listEntries(),
+             numberedRange(201, 250)
+                 << QStringLiteral("zed.last@example.com") << QStringLiteral("Zoe@Example.com"));
     verifyUsable();
 }
 

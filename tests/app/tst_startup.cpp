@@ -121,9 +121,9 @@ void TestStartup::firstStartStoresTheDefaults()
     TForm1 form(*m_desktop, m_root->path());
 
     QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
-    const QStringList expected = {QString(), QStringLiteral("3"), m_startPath, m_startPath,
-                                  QStringLiteral("0"), QString(), QString(), QStringLiteral("0"),
-                                  QStringLiteral("5000")};
+    const QStringList expected = {QString(),   QStringLiteral("3"), m_startPath,
+                                  m_startPath, QStringLiteral("0"), QString(),
+                                  QString(),   QStringLiteral("0"), QStringLiteral("5000")};
     QCOMPARE(readSettings(m_root->path()), expected);
     QVERIFY(!(form.windowState() & Qt::WindowMaximized));
     QCOMPARE(form.listbox1->columns(), 3);
@@ -219,9 +219,10 @@ void TestStartup::existingFoldersAndSwitchesAreKept()
     QCOMPARE(form->SaveDialog1.initialDir, save.path());
     QVERIFY(form->autosaveSwitch);
     QVERIFY(form->numbersSwitch);
-    const QStringList expected = {QStringLiteral("x"),   QStringLiteral("3"), open.path(),
-                                  save.path(),           QStringLiteral("3"), QString(),
-                                  QStringLiteral("Yes"), QStringLiteral("2"), QStringLiteral("300")};
+    const QStringList expected
+        = {QStringLiteral("x"),   QStringLiteral("3"), open.path(),
+           save.path(),           QStringLiteral("3"), QString(),
+           QStringLiteral("Yes"), QStringLiteral("2"), QStringLiteral("300")};
     QCOMPARE(readSettings(m_root->path()), expected);
 }
 
@@ -275,13 +276,15 @@ void TestStartup::unusableSettingsFileStartsWithTheDefaults()
 
     // One message naming the file; the defaults, stored in a new file; the old one kept.
     const QString kept = file + QStringLiteral(".damaged");
-    QCOMPARE(m_desktop->errors(),
-             QStringList{QStringLiteral("The settings file %1 %2, so its settings are not used.\n"
-                                        "It has been kept as %3, and new settings will be saved in its place.")
-                             .arg(QDir::toNativeSeparators(file), reason, QDir::toNativeSeparators(kept))});
-    const QStringList defaults = {QString(), QStringLiteral("3"), m_startPath, m_startPath,
-                                  QStringLiteral("0"), QString(), QString(), QStringLiteral("0"),
-                                  QStringLiteral("5000")};
+    QCOMPARE(
+        m_desktop->errors(),
+        QStringList{
+            QStringLiteral("The settings file %1 %2, so its settings are not used.\n"
+                           "It has been kept as %3, and new settings will be saved in its place.")
+                .arg(QDir::toNativeSeparators(file), reason, QDir::toNativeSeparators(kept))});
+    const QStringList defaults = {QString(),   QStringLiteral("3"), m_startPath,
+                                  m_startPath, QStringLiteral("0"), QString(),
+                                  QString(),   QStringLiteral("0"), QStringLiteral("5000")};
     QCOMPARE(readSettings(m_root->path()), defaults);
     QCOMPARE(form.listbox1->columns(), 3);
     if (pipe) {
@@ -308,7 +311,8 @@ void TestStartup::countsLineFollowsTheList()
     const QRect first = form->listbox1->visualRect(form->addressList->index(0));
     const QRect third = form->listbox1->visualRect(form->addressList->index(2));
     QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, {}, first.center());
-    QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      third.center());
     QCOMPARE(form->StatusBar1->text(),
              QStringLiteral("Addresses displayed: 3   Selected: 2   Files Saved:  0"));
     QCOMPARE(form->displayedCount, 3);
@@ -324,7 +328,8 @@ void TestStartup::bandsLieTopToBottom()
     const QList<QWidget *> bands = {form->Panel1,     form->StatusBar1, form->listbox1,
                                     form->StatusBar2, form->ListBox5,   form->StatusBar};
     for (qsizetype i = 1; i < bands.size(); ++i) {
-        QVERIFY2(topIn(bands[i - 1], form.get()) + bands[i - 1]->height() <= topIn(bands[i], form.get()),
+        QVERIFY2(topIn(bands[i - 1], form.get()) + bands[i - 1]->height()
+                     <= topIn(bands[i], form.get()),
                  qPrintable(bands[i]->objectName()));
     }
     QCOMPARE(form->Panel1->height(), 46);
@@ -372,8 +377,9 @@ void TestStartup::toolButtonsInOrder()
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY2(!button->icon().isNull(), qPrintable(button->text()));
     }
-    QCOMPARE(captions, (QStringList{"Add", "Remove", "Scan", "Clear", "Copy", "Find", "All", "None",
-                                    "Invert", "Delete"}));
+    QCOMPARE(captions,
+             (QStringList{"Add", "Remove", "Scan", "Clear", "Copy", "Find", "All", "None", "Invert",
+                          "Delete"}));
     QVERIFY(!form->windowIcon().isNull());
 }
 
@@ -397,12 +403,11 @@ void TestStartup::menuTable_data()
                                          "Preferences1 &Preferences...",
                                          "-",
                                          "Exit1 E&xit"};
-    QTest::newRow("Save List As") << QStringLiteral("SaveListAs1")
-                                  << QStringList{"DelimitedText1 D&elimited Text...",
-                                                 "HTML1 &Web Page..."};
-    QTest::newRow("Save Selected As") << QStringLiteral("SaveSelectedAs1")
-                                      << QStringList{"DelimitedText2 &Delimited Text...",
-                                                     "WebPage1 &Web Page..."};
+    QTest::newRow("Save List As") << QStringLiteral(
+        "SaveListAs1") << QStringList{"DelimitedText1 D&elimited Text...", "HTML1 &Web Page..."};
+    QTest::newRow("Save Selected As")
+        << QStringLiteral("SaveSelectedAs1")
+        << QStringList{"DelimitedText2 &Delimited Text...", "WebPage1 &Web Page..."};
     QTest::newRow("Edit") << QStringLiteral("Edit1")
                           << QStringList{"AddaEntry1 &Add  Address... ",
                                          "-",
@@ -436,7 +441,8 @@ void TestStartup::menuTable()
                 found << QStringLiteral("-");
                 continue;
             }
-            const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+            const QString name
+                = action->menu() ? action->menu()->objectName() : action->objectName();
             QString item = name + QLatin1Char(' ') + action->text();
             if (!action->shortcut().isEmpty())
                 item += QLatin1Char(' ') + action->shortcut().toString();
@@ -451,14 +457,17 @@ void TestStartup::menuShortcutsWorkWhereverTheFocusIs_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QKeySequence>("keys");
-    QTest::newRow("Del in the file scan list") << "ListBox5" << "Delete1" << QKeySequence(Qt::Key_Delete);
-    QTest::newRow("Del in the address list") << "listbox1" << "Delete1" << QKeySequence(Qt::Key_Delete);
-    QTest::newRow("Ctrl+A in the address list") << "listbox1" << "SelectAll1"
-                                                << QKeySequence(Qt::CTRL | Qt::Key_A);
-    QTest::newRow("Ctrl+C in the address list") << "listbox1" << "Copy1"
-                                                << QKeySequence(Qt::CTRL | Qt::Key_C);
-    QTest::newRow("Ctrl+D in the file scan list") << "ListBox5" << "scan1"
-                                                  << QKeySequence(Qt::CTRL | Qt::Key_D);
+    QTest::newRow("Del in the file scan list") << "ListBox5"
+                                               << "Delete1" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Del in the address list") << "listbox1"
+                                             << "Delete1" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Ctrl+A in the address list")
+        << "listbox1"
+        << "SelectAll1" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("Ctrl+C in the address list") << "listbox1"
+                                                << "Copy1" << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("Ctrl+D in the file scan list") << "ListBox5"
+                                                  << "scan1" << QKeySequence(Qt::CTRL | Qt::Key_D);
 }
 
 void TestStartup::menuShortcutsWorkWhereverTheFocusIs()

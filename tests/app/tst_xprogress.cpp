@@ -41,8 +41,9 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && m_form2->windowHandle() && m_form2->windowHandle()->isExposed()
-            && !m_form2->Label1->text().isEmpty() && m_form2->Label1->text() != QLatin1String("Label1"))
+        if (event->type() == QEvent::Paint && m_form2->windowHandle()
+            && m_form2->windowHandle()->isExposed() && !m_form2->Label1->text().isEmpty()
+            && m_form2->Label1->text() != QLatin1String("Label1"))
             ++count;
         return false;
     }
@@ -55,7 +56,10 @@ private:
 // renders, leaving out `skip` (in the window's coordinates: another window lying over it).
 double sameInServer(QWidget *window, const QRect &skip = QRect())
 {
-    const QImage server = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage server = window->screen()
+                              ->grabWindow(window->winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
     const QImage rendered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (server.size() != rendered.size() || server.isNull())
         return 0;
@@ -92,8 +96,9 @@ void TestXProgress::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         const QByteArray why = qgetenv("TRAWLIX_NO_X_SERVER");
         QSKIP(qPrintable(QStringLiteral("needs a real X server (platform xcb), none could start: ")
-                         + (why.isEmpty() ? QStringLiteral("run through tests/support/run-under-xvfb.sh")
-                                          : QString::fromLocal8Bit(why))));
+                         + (why.isEmpty()
+                                ? QStringLiteral("run through tests/support/run-under-xvfb.sh")
+                                : QString::fromLocal8Bit(why))));
     }
     MainWindowFixture::initTestCase();
 }
@@ -138,35 +143,35 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
     int mainPaints = 0;
     // In the scan's loop, while the first file's reading is held.
     const auto whileHeld = [&] {
-            QTRY_VERIFY(m_form->StatusBar2->text() == QStringLiteral("Scanning File : ") + path);
-            statusLine = true;
-            // The main window still paints when asked (an expose, a window moved over it).
-            struct Counter : QObject
+        QTRY_VERIFY(m_form->StatusBar2->text() == QStringLiteral("Scanning File : ") + path);
+        statusLine = true;
+        // The main window still paints when asked (an expose, a window moved over it).
+        struct Counter : QObject
+        {
+            int *count;
+            bool eventFilter(QObject *, QEvent *event) override
             {
-                int *count;
-                bool eventFilter(QObject *, QEvent *event) override
-                {
-                    if (event->type() == QEvent::Paint)
-                        ++*count;
-                    return false;
-                }
-            } counter;
-            counter.count = &mainPaints;
-            m_form->StatusBar2->installEventFilter(&counter);
-            m_form->update();
-            m_form->StatusBar2->update();
-            QTRY_VERIFY(mainPaints > 0);
-            m_form->StatusBar2->removeEventFilter(&counter);
-            // What the X server shows is what the widgets draw: caption, gauge, Cancel.
-            QTest::qWait(50);
-            progressInServer = sameInServer(m_form->Form2);
-            const QRect over(m_form->mapFromGlobal(m_form->Form2->frameGeometry().topLeft()),
-                             m_form->Form2->frameGeometry().size());
-            mainInServer = sameInServer(m_form.get(), over);
-            released = true;
+                if (event->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter;
+        counter.count = &mainPaints;
+        m_form->StatusBar2->installEventFilter(&counter);
+        m_form->update();
+        m_form->StatusBar2->update();
+        QTRY_VERIFY(mainPaints > 0);
+        m_form->StatusBar2->removeEventFilter(&counter);
+        // What the X server shows is what the widgets draw: caption, gauge, Cancel.
+        QTest::qWait(50);
+        progressInServer = sameInServer(m_form->Form2);
+        const QRect over(m_form->mapFromGlobal(m_form->Form2->frameGeometry().topLeft()),
+                         m_form->Form2->frameGeometry().size());
+        mainInServer = sameInServer(m_form.get(), over);
+        released = true;
     };
-    m_form->scanReadStep = [&](const trawlix::OpenedFile &, trawlix::Recogniser &, trawlix::WorkingList &,
-                               const trawlix::ReadObserver &observer) {
+    m_form->scanReadStep = [&](const trawlix::OpenedFile &, trawlix::Recogniser &,
+                               trawlix::WorkingList &, const trawlix::ReadObserver &observer) {
         paintedBeforeFirstBlock = paints.count.load();
         QMetaObject::invokeMethod(this, whileHeld, Qt::QueuedConnection);
         for (int waited = 0; waited < 20000 && !released && !observer.cancelled->load(); ++waited)
@@ -176,12 +181,14 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
 
     m_form->scan1->trigger();
 
-    QVERIFY2(paintedBeforeFirstBlock > 0, "the progress window was not painted exposed before the first block");
+    QVERIFY2(paintedBeforeFirstBlock > 0,
+             "the progress window was not painted exposed before the first block");
     QVERIFY(statusLine);
     QVERIFY(mainPaints > 0);
     QVERIFY2(progressInServer > 0.95, qPrintable(QString::number(progressInServer)));
     QVERIFY2(mainInServer > 0.95, qPrintable(QString::number(mainInServer)));
-    QCOMPARE(m_form->fileScanList->stringList(), QStringList{path + QStringLiteral(" + Plus  - Scan Completed")});
+    QCOMPARE(m_form->fileScanList->stringList(),
+             QStringList{path + QStringLiteral(" + Plus  - Scan Completed")});
     QCOMPARE(m_form->addressList->entries(), QStringList{QStringLiteral("anna.lee@example.com")});
     QVERIFY(!m_form->busy);
 }

@@ -24,10 +24,12 @@ namespace {
 // that adding and removing files overlap.
 QByteArray mailText(QRandomGenerator &random)
 {
-    static const char *const locals[] = {"ann", "Bob.Hall", "zoe_k", "x-ray", "99luft", "ab12cd", ".dot", "-dash",
-                                         "MAX", "o'neil", "li.wei", "@@ab"};
-    static const char *const hosts[] = {"example.com", "Example.ORG", "mail.example.zz", "ex4mple.net", "a.b"};
-    static const char *const around[] = {" ", "\n", "<", ">, ", ". ", "...\r\n", "mailto:", "\"", ";", "\t"};
+    static const char *const locals[] = {"ann",  "Bob.Hall", "zoe_k", "x-ray",  "99luft", "ab12cd",
+                                         ".dot", "-dash",    "MAX",   "o'neil", "li.wei", "@@ab"};
+    static const char *const hosts[]
+        = {"example.com", "Example.ORG", "mail.example.zz", "ex4mple.net", "a.b"};
+    static const char *const around[]
+        = {" ", "\n", "<", ">, ", ". ", "...\r\n", "mailto:", "\"", ";", "\t"};
     QByteArray text;
     const int count = random.bounded(1, 25);
     for (int i = 0; i < count; ++i) {
@@ -80,7 +82,8 @@ void TestSameAsDesktop::sameListAndPages()
     QTemporaryDir files;
     QTemporaryDir desktopPages;
     QTemporaryDir toolPages;
-    QVERIFY(settingsRoot.isValid() && files.isValid() && desktopPages.isValid() && toolPages.isValid());
+    QVERIFY(settingsRoot.isValid() && files.isValid() && desktopPages.isValid()
+            && toolPages.isValid());
 
     // A queue of adding and removing files, in runs as Add Files and Remove Files give them.
     QRandomGenerator random(seed);
@@ -88,8 +91,8 @@ void TestSameAsDesktop::sameListAndPages()
     QStringList arguments;
     if (numbers)
         arguments << QStringLiteral("--numbers");
-    arguments << QStringLiteral("--max") << QString::number(listmax) << QStringLiteral("--overflow-dir")
-              << toolPages.path();
+    arguments << QStringLiteral("--max") << QString::number(listmax)
+              << QStringLiteral("--overflow-dir") << toolPages.path();
     int fileNumber = 0;
     for (int run = 0; run < 12; ++run) {
         const bool adding = random.bounded(3) != 0;

@@ -93,18 +93,19 @@ void TestScanLibrary::folderWalkOrder()
 {
     // Byte order of the names, capitals first; a sub-folder's files at its place among its
     // siblings; a pipe in a folder is skipped (it could block), a named one is queued.
-    for (const char *name : {"tree/b.txt", "tree/a/z.txt", "tree/a/m/1.txt", "tree/B.txt", "tree/c.txt",
-                             "tree/empty/.hidden", "tree/a0.txt"})
+    for (const char *name : {"tree/b.txt", "tree/a/z.txt", "tree/a/m/1.txt", "tree/B.txt",
+                             "tree/c.txt", "tree/empty/.hidden", "tree/a0.txt"})
         write(QString::fromLatin1(name), "");
     QVERIFY(::mkfifo(QFile::encodeName(path("tree/pipe")).constData(), 0600) == 0);
     const QList<Operand> operands{{nativePath("tree"), FileMode::Adding, false},
                                   {nativePath("tree/a"), FileMode::Removing, false},
                                   {nativePath("tree/pipe"), FileMode::Adding, false},
                                   {"-", FileMode::Adding, true}};
-    QCOMPARE(relativePaths(queueJobs(operands, false), m_dir->path()),
-             QStringList({"tree/B.txt", "tree/a/m/1.txt", "tree/a/z.txt", "tree/a0.txt", "tree/b.txt",
-                          "tree/c.txt", "tree/empty/.hidden", "tree/a/m/1.txt (removing)",
-                          "tree/a/z.txt (removing)", "tree/pipe", "-"}));
+    QCOMPARE(
+        relativePaths(queueJobs(operands, false), m_dir->path()),
+        QStringList({"tree/B.txt", "tree/a/m/1.txt", "tree/a/z.txt", "tree/a0.txt", "tree/b.txt",
+                     "tree/c.txt", "tree/empty/.hidden", "tree/a/m/1.txt (removing)",
+                     "tree/a/z.txt (removing)", "tree/pipe", "-"}));
 }
 
 void TestScanLibrary::folderWalkLinks()
@@ -122,11 +123,13 @@ void TestScanLibrary::folderWalkLinks()
              QStringList({"tree/a.txt", "tree/sub/b.txt"}));
     // Followed: a dangling link is queued (and will be denied); the way back up is a loop.
     QCOMPARE(relativePaths(queueJobs(operands, true), m_dir->path()),
-             QStringList({"tree/a.txt", "tree/link-dangling", "tree/link-file", "tree/link-folder/c.txt",
-                          "tree/sub/b.txt", "tree/sub/link-up (loop)"}));
+             QStringList({"tree/a.txt", "tree/link-dangling", "tree/link-file",
+                          "tree/link-folder/c.txt", "tree/sub/b.txt", "tree/sub/link-up (loop)"}));
     // A link named on the command line is followed always.
-    QCOMPARE(relativePaths(queueJobs({{nativePath("tree/link-folder"), FileMode::Adding, false}}, false), m_dir->path()),
-             QStringList({"tree/link-folder/c.txt"}));
+    QCOMPARE(
+        relativePaths(queueJobs({{nativePath("tree/link-folder"), FileMode::Adding, false}}, false),
+                      m_dir->path()),
+        QStringList({"tree/link-folder/c.txt"}));
 }
 
 void TestScanLibrary::progressLineOnlyWhenAsked_data()
@@ -167,15 +170,18 @@ void TestScanLibrary::progressLineOnlyWhenAsked()
     // The line is drawn in place, taken away before the message and at the end.
     const QByteArray text = readAll(err.handle());
     QVERIFY2(text.contains("\rtrawlix-scan: 1/2 files, 19 B, "), text.constData());
-    QVERIFY2(text.contains("\r\x1b[K" + denied + "\rtrawlix-scan: 2/2 files, 19 B, "), text.constData());
+    QVERIFY2(text.contains("\r\x1b[K" + denied + "\rtrawlix-scan: 2/2 files, 19 B, "),
+             text.constData());
     QVERIFY2(text.endsWith("/s\x1b[K\r\x1b[K"), text.constData());
 }
 
 void TestScanLibrary::progressText()
 {
     QCOMPARE(trawlix::cli::progressText(0, 3, 0, 0), QStringLiteral("0/3 files, 0 B, 0 B/s"));
-    QCOMPARE(trawlix::cli::progressText(2, 3, 1536, 1000), QStringLiteral("2/3 files, 1.5 KiB, 1.5 KiB/s"));
-    QCOMPARE(trawlix::cli::progressText(40, 40, 3LL << 30, 2000), QStringLiteral("40/40 files, 3.0 GiB, 1.5 GiB/s"));
+    QCOMPARE(trawlix::cli::progressText(2, 3, 1536, 1000),
+             QStringLiteral("2/3 files, 1.5 KiB, 1.5 KiB/s"));
+    QCOMPARE(trawlix::cli::progressText(40, 40, 3LL << 30, 2000),
+             QStringLiteral("40/40 files, 3.0 GiB, 1.5 GiB/s"));
 }
 
 QTEST_GUILESS_MAIN(TestScanLibrary)

@@ -139,7 +139,10 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name) const;
-    QByteArray nativePath(const QByteArray &name) const { return QFile::encodeName(m_dir->path()) + '/' + name; }
+    QByteArray nativePath(const QByteArray &name) const
+    {
+        return QFile::encodeName(m_dir->path()) + '/' + name;
+    }
     void writeNative(const QByteArray &name, const QByteArray &bytes);
     QByteArray readNative(const QByteArray &name) const;
 
@@ -170,7 +173,8 @@ Run TestTrawlixScan::runNative(const QList<QByteArray> &arguments)
     for (const QByteArray &argument : arguments)
         command += ' ' + shellWord(argument);
     QProcess process;
-    return start(process, QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(command)}, {});
+    return start(process, QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QString::fromLatin1(command)}, {});
 }
 
 Run TestTrawlixScan::runAsUser(const QStringList &arguments)
@@ -180,8 +184,11 @@ Run TestTrawlixScan::runAsUser(const QStringList &arguments)
     QProcess process;
     if (::geteuid() != 0)
         return start(process, QStringLiteral(TRAWLIX_SCAN_BINARY), arguments, {});
-    return start(process, QStringLiteral("setpriv"),
-                 QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", TRAWLIX_SCAN_BINARY} + arguments, {});
+    return start(
+        process, QStringLiteral("setpriv"),
+        QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", TRAWLIX_SCAN_BINARY}
+            + arguments,
+        {});
 }
 
 Run TestTrawlixScan::start(QProcess &process, const QString &program, const QStringList &arguments,
@@ -252,16 +259,20 @@ void TestTrawlixScan::addingAndRemovingFollowTheQueue_data()
     QTest::addColumn<QStringList>("list");
     const QStringList all{"ann.lee@example.com", "bob.hall@example.org", "zoe@mail.example.zz"};
     QTest::newRow("adding only") << QStringList{"add.txt"} << all;
-    QTest::newRow("added, then removed") << QStringList{"add.txt", "-r", "remove.txt"}
-                                         << QStringList{"ann.lee@example.com", "zoe@mail.example.zz"};
+    QTest::newRow("added, then removed")
+        << QStringList{"add.txt", "-r", "remove.txt"}
+        << QStringList{"ann.lee@example.com", "zoe@mail.example.zz"};
     QTest::newRow("removed, then added") << QStringList{"-r", "remove.txt", "add.txt"} << all;
-    QTest::newRow("long option with =") << QStringList{"add.txt", "--remove=remove.txt"}
-                                        << QStringList{"ann.lee@example.com", "zoe@mail.example.zz"};
+    QTest::newRow("long option with =")
+        << QStringList{"add.txt", "--remove=remove.txt"}
+        << QStringList{"ann.lee@example.com", "zoe@mail.example.zz"};
     QTest::newRow("same file twice") << QStringList{"add.txt", "add.txt"} << all;
-    QTest::newRow("removed between two adds") << QStringList{"add.txt", "-r", "remove.txt", "add.txt"} << all;
-    QTest::newRow("-- makes -r a file name") << QStringList{"add.txt", "--", "-r"}
-                                             << QStringList{"ann.lee@example.com", "bob.hall@example.org",
-                                                            "minus.r@example.com", "zoe@mail.example.zz"};
+    QTest::newRow("removed between two adds")
+        << QStringList{"add.txt", "-r", "remove.txt", "add.txt"} << all;
+    QTest::newRow("-- makes -r a file name")
+        << QStringList{"add.txt", "--", "-r"}
+        << QStringList{"ann.lee@example.com", "bob.hall@example.org", "minus.r@example.com",
+                       "zoe@mail.example.zz"};
 }
 
 void TestTrawlixScan::addingAndRemovingFollowTheQueue()
@@ -269,8 +280,9 @@ void TestTrawlixScan::addingAndRemovingFollowTheQueue()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, list);
     // Capitals, a trailing dot and brackets: the recogniser's own rules, not the tool's.
-    write("add.txt", "From: Zoe <ZOE@Mail.Example.zz>\r\nTo: bob.hall@example.org, ann.lee@example.com.\n"
-                     "cc: bob.hall@example.org\n");
+    write("add.txt",
+          "From: Zoe <ZOE@Mail.Example.zz>\r\nTo: bob.hall@example.org, ann.lee@example.com.\n"
+          "cc: bob.hall@example.org\n");
     write("remove.txt", "bounced: <Bob.Hall@Example.org>\n");
     write("-r", "minus.r@example.com");
     const Run result = run(arguments);
@@ -283,14 +295,16 @@ void TestTrawlixScan::standardInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("list");
-    QTest::newRow("adding") << QStringList{"-"} << QStringList{"in.one@example.com", "in.two@example.com"};
-    QTest::newRow("between files") << QStringList{"file.txt", "-"}
-                                   << QStringList{"file.only@example.com", "in.one@example.com",
-                                                  "in.two@example.com"};
-    QTest::newRow("removing") << QStringList{"file.txt", "-r", "-"} << QStringList{"file.only@example.com"};
+    QTest::newRow("adding") << QStringList{"-"}
+                            << QStringList{"in.one@example.com", "in.two@example.com"};
+    QTest::newRow("between files")
+        << QStringList{"file.txt", "-"}
+        << QStringList{"file.only@example.com", "in.one@example.com", "in.two@example.com"};
+    QTest::newRow("removing") << QStringList{"file.txt", "-r", "-"}
+                              << QStringList{"file.only@example.com"};
     // One stream: what the first "-" has read is gone for the second.
-    QTest::newRow("twice, then removed") << QStringList{"-", "-r", "-"}
-                                         << QStringList{"in.one@example.com", "in.two@example.com"};
+    QTest::newRow("twice, then removed")
+        << QStringList{"-", "-r", "-"} << QStringList{"in.one@example.com", "in.two@example.com"};
 }
 
 void TestTrawlixScan::standardInput()
@@ -325,9 +339,11 @@ void TestTrawlixScan::folderTree()
 
     // Followed, both links count; the link back to "tree" is named and not read again.
     result = run({"--follow", "tree"});
-    QCOMPARE(result.err, QByteArray("trawlix-scan: tree/sub/loop: symbolic link loop, not followed again\n"));
+    QCOMPARE(result.err,
+             QByteArray("trawlix-scan: tree/sub/loop: symbolic link loop, not followed again\n"));
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, lines({"deep.down@example.com", "only.linked@example.com", "top.level@example.com"}));
+    QCOMPARE(result.out,
+             lines({"deep.down@example.com", "only.linked@example.com", "top.level@example.com"}));
 }
 
 void TestTrawlixScan::followedLinksReadEachFolderOnce()
@@ -340,7 +356,8 @@ void TestTrawlixScan::followedLinksReadEachFolderOnce()
     QString deepest = QStringLiteral("d1");
     for (int n = 1; n <= kLevels; ++n) {
         const QString folder = QStringLiteral("d%1").arg(n);
-        const QString address = QStringLiteral("level.%1@example.com").arg(QString::fromLatin1(letters(n)));
+        const QString address
+            = QStringLiteral("level.%1@example.com").arg(QString::fromLatin1(letters(n)));
         write(folder + "/file.txt", address.toUtf8());
         addresses.append(address);
         if (n < kLevels) {
@@ -353,7 +370,10 @@ void TestTrawlixScan::followedLinksReadEachFolderOnce()
     addresses.sort();
 
     const Run result = run({"--follow", "d1"});
-    QCOMPARE(result.err, QStringLiteral("trawlix-scan: %1/up: symbolic link loop, not followed again\n").arg(deepest).toUtf8());
+    QCOMPARE(result.err,
+             QStringLiteral("trawlix-scan: %1/up: symbolic link loop, not followed again\n")
+                 .arg(deepest)
+                 .toUtf8());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, lines(addresses));
 }
@@ -379,11 +399,12 @@ void TestTrawlixScan::namesThatAreNotUtf8()
     QCOMPARE(::mkdir(nativePath("d\xfcr").constData(), 0755), 0);
     writeNative("d\xfcr/\xe0 lire.txt", "in.folder@example.com first.page@example.com");
     QCOMPARE(::mkdir(nativePath("pages\xe9").constData(), 0755), 0);
-    const Run result = runNative({"--max", "2", "--overflow-dir", "pages\xe9", "caf\xe9.txt", "d\xfcr",
-                                  "gone\xe9\n.txt", "-o", "list\xe9.txt"});
+    const Run result = runNative({"--max", "2", "--overflow-dir", "pages\xe9", "caf\xe9.txt",
+                                  "d\xfcr", "gone\xe9\n.txt", "-o", "list\xe9.txt"});
     QCOMPARE(result.err, QByteArray("gone\\xE9\\x0A.txt - Access Denied\n"));
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(readNative("pages\xe9/File1.txt"), crlfLines({"first.page@example.com", "in.folder@example.com"}));
+    QCOMPARE(readNative("pages\xe9/File1.txt"),
+             crlfLines({"first.page@example.com", "in.folder@example.com"}));
     QCOMPARE(readNative("list\xe9.txt"), lines({"named.file@example.com"}));
 }
 
@@ -402,7 +423,8 @@ void TestTrawlixScan::unreadableFileIsReportedAndTheRestHarvested()
     write("first.txt", "first.file@example.com");
     write("last.txt", "last.file@example.com first.file@example.com");
     const Run result = run({"first.txt", "missing.txt", "-r", "first.txt/inside", "last.txt"});
-    QCOMPARE(result.err, QByteArray("missing.txt - Access Denied\nfirst.txt/inside - Access Denied\n"));
+    QCOMPARE(result.err,
+             QByteArray("missing.txt - Access Denied\nfirst.txt/inside - Access Denied\n"));
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, lines({"first.file@example.com", "last.file@example.com"}));
 }
@@ -445,36 +467,51 @@ void TestTrawlixScan::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
     QTest::newRow("no files") << QStringList{} << "no files given (use - to read standard input)";
-    QTest::newRow("only options") << QStringList{"--numbers", "-q"} << "no files given (use - to read standard input)";
-    QTest::newRow("unknown option") << QStringList{"--colour", "a.txt"} << "unrecognised option '--colour'";
-    QTest::newRow("unknown short option") << QStringList{"-x", "a.txt"} << "unrecognised option '-x'";
-    QTest::newRow("-r without a file") << QStringList{"a.txt", "-r"} << "option '-r' needs an argument";
-    QTest::newRow("-o without a file") << QStringList{"a.txt", "-o"} << "option '-o' needs an argument";
-    QTest::newRow("-o empty") << QStringList{"a.txt", "--output="} << "option '--output' needs a file name";
-    QTest::newRow("--decode with a value") << QStringList{"--decode=yes", "a.txt"} << "option '--decode' takes no argument";
-    QTest::newRow("--max zero") << QStringList{"--max", "0", "a.txt"} << "--max needs a positive whole number, not '0'";
-    QTest::newRow("--max negative") << QStringList{"--max=-5", "a.txt"} << "--max needs a positive whole number, not '-5'";
-    QTest::newRow("--max text") << QStringList{"--max", "lots", "a.txt"} << "--max needs a positive whole number, not 'lots'";
+    QTest::newRow("only options") << QStringList{"--numbers", "-q"}
+                                  << "no files given (use - to read standard input)";
+    QTest::newRow("unknown option")
+        << QStringList{"--colour", "a.txt"} << "unrecognised option '--colour'";
+    QTest::newRow("unknown short option")
+        << QStringList{"-x", "a.txt"} << "unrecognised option '-x'";
+    QTest::newRow("-r without a file")
+        << QStringList{"a.txt", "-r"} << "option '-r' needs an argument";
+    QTest::newRow("-o without a file")
+        << QStringList{"a.txt", "-o"} << "option '-o' needs an argument";
+    QTest::newRow("-o empty") << QStringList{"a.txt", "--output="}
+                              << "option '--output' needs a file name";
+    QTest::newRow("--decode with a value")
+        << QStringList{"--decode=yes", "a.txt"} << "option '--decode' takes no argument";
+    QTest::newRow("--max zero") << QStringList{"--max", "0", "a.txt"}
+                                << "--max needs a positive whole number, not '0'";
+    QTest::newRow("--max negative")
+        << QStringList{"--max=-5", "a.txt"} << "--max needs a positive whole number, not '-5'";
+    QTest::newRow("--max text") << QStringList{"--max", "lots", "a.txt"}
+                                << "--max needs a positive whole number, not 'lots'";
     // Regression: an option that took the file as its value was reported as "no files given".
-    QTest::newRow("--max without its number") << QStringList{"--max", "a.txt"}
-                                              << "--max needs a positive whole number, not 'a.txt'";
-    QTest::newRow("--delimiter without its code") << QStringList{"--delimited", "--delimiter", "a.txt"}
-                                                  << "'a.txt' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')";
-    QTest::newRow("--max beyond 32 bits") << QStringList{"--max", "99999999999", "a.txt"}
-                                          << "--max needs a positive whole number, not '99999999999'";
-    QTest::newRow("--overflow-dir alone") << QStringList{"--overflow-dir", ".", "a.txt"} << "--overflow-dir needs --max";
-    QTest::newRow("--overflow-dir not a folder") << QStringList{"--max", "5", "--overflow-dir", "a.txt", "a.txt"}
-                                                 << "'a.txt' is not a folder (--overflow-dir)";
-    QTest::newRow("--delimiter unknown") << QStringList{"--delimited", "--delimiter", ",", "a.txt"}
-                                         << "',' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')";
+    QTest::newRow("--max without its number")
+        << QStringList{"--max", "a.txt"} << "--max needs a positive whole number, not 'a.txt'";
+    QTest::newRow("--delimiter without its code")
+        << QStringList{"--delimited", "--delimiter", "a.txt"}
+        << "'a.txt' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')";
+    QTest::newRow("--max beyond 32 bits")
+        << QStringList{"--max", "99999999999", "a.txt"}
+        << "--max needs a positive whole number, not '99999999999'";
+    QTest::newRow("--overflow-dir alone")
+        << QStringList{"--overflow-dir", ".", "a.txt"} << "--overflow-dir needs --max";
+    QTest::newRow("--overflow-dir not a folder")
+        << QStringList{"--max", "5", "--overflow-dir", "a.txt", "a.txt"}
+        << "'a.txt' is not a folder (--overflow-dir)";
+    QTest::newRow("--delimiter unknown")
+        << QStringList{"--delimited", "--delimiter", ",", "a.txt"}
+        << "',' is not a delimiter code (0 none, 1 ';', 2 ':', 3 ',')";
     QTest::newRow("--quote unknown") << QStringList{"--delimited", "--quote", "3", "a.txt"}
                                      << "'3' is not a quote code (0 none, 1 '\"', 2 \"'\")";
-    QTest::newRow("--delimiter without --delimited") << QStringList{"--delimiter", "1", "a.txt"}
-                                                     << "--delimiter and --quote need --delimited";
+    QTest::newRow("--delimiter without --delimited")
+        << QStringList{"--delimiter", "1", "a.txt"} << "--delimiter and --quote need --delimited";
     QTest::newRow("--web and --delimited") << QStringList{"--web", "--delimited", "a.txt"}
                                            << "--delimited and --web cannot be used together";
-    QTest::newRow("flag with a value") << QStringList{"--numbers=yes", "a.txt"}
-                                       << "option '--numbers' takes no argument";
+    QTest::newRow("flag with a value")
+        << QStringList{"--numbers=yes", "a.txt"} << "option '--numbers' takes no argument";
 }
 
 void TestTrawlixScan::usageErrors()
@@ -508,17 +545,22 @@ void TestTrawlixScan::maxCutsOverflowFiles()
 {
     // Eight addresses in the first file, three in a second one: with --max 3 the first file
     // leaves 8 entries, cut into two pages; the second brings 2 + 3 = 5, cut once more.
-    write("one.txt", "hh.one@example.com gg.one@example.com ff.one@example.com ee.one@example.com "
-                     "dd.one@example.com cc.one@example.com bb.one@example.com aa.one@example.com");
+    write("one.txt",
+          "hh.one@example.com gg.one@example.com ff.one@example.com ee.one@example.com "
+          "dd.one@example.com cc.one@example.com bb.one@example.com aa.one@example.com");
     write("two.txt", "zz.two@example.com yy.two@example.com xx.two@example.com");
     QVERIFY(QDir(m_dir->path()).mkdir("pages"));
     const Run result = run({"--max", "3", "--overflow-dir", "pages", "one.txt", "two.txt"});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(QDir(path("pages")).entryList(QDir::Files), QStringList({"File1.txt", "File2.txt", "File3.txt"}));
-    QCOMPARE(read("pages/File1.txt"), crlfLines({"aa.one@example.com", "bb.one@example.com", "cc.one@example.com"}));
-    QCOMPARE(read("pages/File2.txt"), crlfLines({"dd.one@example.com", "ee.one@example.com", "ff.one@example.com"}));
-    QCOMPARE(read("pages/File3.txt"), crlfLines({"gg.one@example.com", "hh.one@example.com", "xx.two@example.com"}));
+    QCOMPARE(QDir(path("pages")).entryList(QDir::Files),
+             QStringList({"File1.txt", "File2.txt", "File3.txt"}));
+    QCOMPARE(read("pages/File1.txt"),
+             crlfLines({"aa.one@example.com", "bb.one@example.com", "cc.one@example.com"}));
+    QCOMPARE(read("pages/File2.txt"),
+             crlfLines({"dd.one@example.com", "ee.one@example.com", "ff.one@example.com"}));
+    QCOMPARE(read("pages/File3.txt"),
+             crlfLines({"gg.one@example.com", "hh.one@example.com", "xx.two@example.com"}));
     QCOMPARE(result.out, lines({"yy.two@example.com", "zz.two@example.com"}));
 }
 
@@ -526,21 +568,26 @@ void TestTrawlixScan::overflowFilesRestartEachRun()
 {
     // Exactly --max entries are not cut; with no --overflow-dir pages go to the current folder.
     write("three.txt", "aa.three@example.com bb.three@example.com cc.three@example.com");
-    write("four.txt", "aa.four@example.com bb.four@example.com cc.four@example.com dd.four@example.com");
+    write("four.txt",
+          "aa.four@example.com bb.four@example.com cc.four@example.com dd.four@example.com");
     Run result = run({"--max", "3", "three.txt"});
-    QCOMPARE(result.out, lines({"aa.three@example.com", "bb.three@example.com", "cc.three@example.com"}));
+    QCOMPARE(result.out,
+             lines({"aa.three@example.com", "bb.three@example.com", "cc.three@example.com"}));
     QVERIFY(!QFile::exists(path("File1.txt")));
 
     result = run({"--max=3", "four.txt"});
     QCOMPARE(result.out, lines({"dd.four@example.com"}));
-    QCOMPARE(read("File1.txt"), crlfLines({"aa.four@example.com", "bb.four@example.com", "cc.four@example.com"}));
+    QCOMPARE(read("File1.txt"),
+             crlfLines({"aa.four@example.com", "bb.four@example.com", "cc.four@example.com"}));
 
     // The next run counts from File1.txt again and replaces what is there.
     write("File2.txt", "from an earlier run");
     result = run({"--max=3", "three.txt", "four.txt"});
     QCOMPARE(result.out, lines({"dd.four@example.com"}));
-    QCOMPARE(read("File1.txt"), crlfLines({"aa.four@example.com", "aa.three@example.com", "bb.four@example.com"}));
-    QCOMPARE(read("File2.txt"), crlfLines({"bb.three@example.com", "cc.four@example.com", "cc.three@example.com"}));
+    QCOMPARE(read("File1.txt"),
+             crlfLines({"aa.four@example.com", "aa.three@example.com", "bb.four@example.com"}));
+    QCOMPARE(read("File2.txt"),
+             crlfLines({"bb.three@example.com", "cc.four@example.com", "cc.three@example.com"}));
 }
 
 void TestTrawlixScan::unwritableOverflowFolderStopsWithoutAList()
@@ -550,7 +597,8 @@ void TestTrawlixScan::unwritableOverflowFolderStopsWithoutAList()
     write("many.txt", "aa.many@example.com bb.many@example.com cc.many@example.com");
     QVERIFY(QDir(m_dir->path()).mkpath("pages/File1.txt"));
     const Run result = run({"--max", "1", "--overflow-dir", "pages", "many.txt", "-o", "out.txt"});
-    QCOMPARE(result.err, QByteArray("trawlix-scan: cannot write pages/File1.txt: Is a directory\n"));
+    QCOMPARE(result.err,
+             QByteArray("trawlix-scan: cannot write pages/File1.txt: Is a directory\n"));
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.out, QByteArray());
     QVERIFY(!QFile::exists(path("out.txt")));
@@ -561,18 +609,26 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("error");
     const QByteArray unread = ", which is queued and not yet read; nothing written\n";
-    QTest::newRow("queued, not read yet") << QStringList{"--max", "1", "two.txt", "File2.txt"}
-                                          << "trawlix-scan: overflow file ./File2.txt would replace File2.txt" + unread;
-    QTest::newRow("queued, not there yet") << QStringList{"--max", "1", "two.txt", "File3.txt"}
-                                           << "trawlix-scan: overflow file ./File3.txt would replace File3.txt" + unread;
-    QTest::newRow("queued in the overflow folder") << QStringList{"--max", "1", "--overflow-dir", "pages", "two.txt", "pages/File1.txt"}
-                                                   << "trawlix-scan: overflow file pages/File1.txt would replace pages/File1.txt" + unread;
-    QTest::newRow("-o") << QStringList{"--max", "1", "two.txt", "-o", "File1.txt"}
-                        << QByteArray("trawlix-scan: overflow file ./File1.txt would replace the output file File1.txt; nothing written\n");
-    QTest::newRow("-o through a link") << QStringList{"--max", "1", "two.txt", "-o", "link.txt"}
-                                       << QByteArray("trawlix-scan: overflow file ./File2.txt would replace the output file link.txt; nothing written\n");
+    QTest::newRow("queued, not read yet")
+        << QStringList{"--max", "1", "two.txt", "File2.txt"}
+        << "trawlix-scan: overflow file ./File2.txt would replace File2.txt" + unread;
+    QTest::newRow("queued, not there yet")
+        << QStringList{"--max", "1", "two.txt", "File3.txt"}
+        << "trawlix-scan: overflow file ./File3.txt would replace File3.txt" + unread;
+    QTest::newRow("queued in the overflow folder")
+        << QStringList{"--max", "1", "--overflow-dir", "pages", "two.txt", "pages/File1.txt"}
+        << "trawlix-scan: overflow file pages/File1.txt would replace pages/File1.txt" + unread;
+    QTest::newRow("-o")
+        << QStringList{"--max", "1", "two.txt", "-o", "File1.txt"}
+        << QByteArray(
+               "trawlix-scan: overflow file ./File1.txt would replace the output file File1.txt; nothing written\n");
+    QTest::newRow("-o through a link")
+        << QStringList{"--max", "1", "two.txt", "-o", "link.txt"}
+        << QByteArray(
+               "trawlix-scan: overflow file ./File2.txt would replace the output file link.txt; nothing written\n");
     // Already read when the page is cut: replaced, as the files of an earlier run are.
-    QTest::newRow("queued, read before") << QStringList{"--max", "2", "File1.txt", "two.txt"} << QByteArray();
+    QTest::newRow("queued, read before")
+        << QStringList{"--max", "2", "File1.txt", "two.txt"} << QByteArray();
 }
 
 void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
@@ -612,7 +668,8 @@ void TestTrawlixScan::exportFormats_data()
         << QByteArray("ann.lee@example.com\r\nbob.hall@example.org\r\nzoe@example.zz\r\n");
     QTest::newRow("comma and double quote")
         << QStringList{"--delimited", "--delimiter", "3", "--quote", "1"}
-        << QByteArray("\"ann.lee@example.com\",\r\n\"bob.hall@example.org\",\r\n\"zoe@example.zz\",\r\n");
+        << QByteArray(
+               "\"ann.lee@example.com\",\r\n\"bob.hall@example.org\",\r\n\"zoe@example.zz\",\r\n");
     QTest::newRow("semicolon and apostrophe")
         << QStringList{"--delimited", "--delimiter=1", "--quote=2"}
         << QByteArray("'ann.lee@example.com';\r\n'bob.hall@example.org';\r\n'zoe@example.zz';\r\n");
@@ -620,14 +677,16 @@ void TestTrawlixScan::exportFormats_data()
         << QStringList{"--delimiter", "2", "--delimited"}
         << QByteArray("ann.lee@example.com:\r\nbob.hall@example.org:\r\nzoe@example.zz:\r\n");
     QTest::newRow("web page") << QStringList{"--web"}
-                              << trawlix::page({"ann.lee@example.com", "bob.hall@example.org", "zoe@example.zz"});
+                              << trawlix::page({"ann.lee@example.com", "bob.hall@example.org",
+                                                "zoe@example.zz"});
 }
 
 void TestTrawlixScan::exportFormats()
 {
     QFETCH(QStringList, options);
     QFETCH(QByteArray, expected);
-    write("mail.txt", "\"Ann\" <ann.lee@example.com>; mailto:bob.hall@example.org, Zoe@example.zz...");
+    write("mail.txt",
+          "\"Ann\" <ann.lee@example.com>; mailto:bob.hall@example.org, Zoe@example.zz...");
     const Run result = run(options + QStringList{"mail.txt"});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
@@ -638,7 +697,8 @@ void TestTrawlixScan::outputFileHoldsTheSameBytes()
 {
     write("mail.txt", "ann.lee@example.com bob.hall@example.org");
     write("old.htm", "an older page that is replaced");
-    for (const QStringList &format : {QStringList{}, QStringList{"--web"}, QStringList{"--delimited", "--quote", "1"}}) {
+    for (const QStringList &format :
+         {QStringList{}, QStringList{"--web"}, QStringList{"--delimited", "--quote", "1"}}) {
         const Run toStandardOutput = run(format + QStringList{"mail.txt"});
         const Run toFile = run(format + QStringList{"mail.txt", "-o", "old.htm"});
         QCOMPARE(toFile.exitCode, 0);
@@ -652,7 +712,10 @@ void TestTrawlixScan::outputFileThatCannotBeCreated()
 {
     write("mail.txt", "ann.lee@example.com");
     const Run result = run({"mail.txt", "-o", "no-such-folder/list.txt"});
-    QCOMPARE(result.err, QByteArray("trawlix-scan: cannot write no-such-folder/list.txt: No such file or directory\n"));
+    QCOMPARE(
+        result.err,
+        QByteArray(
+            "trawlix-scan: cannot write no-such-folder/list.txt: No such file or directory\n"));
     QCOMPARE(result.exitCode, 3);
 }
 
@@ -664,7 +727,8 @@ void TestTrawlixScan::fullStandardOutput()
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
     process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"mail.txt"});
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.readAllStandardError(), QByteArray("trawlix-scan: cannot write standard output: No space left on device\n"));
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("trawlix-scan: cannot write standard output: No space left on device\n"));
     QCOMPARE(process.exitCode(), 3);
 }
 
@@ -680,7 +744,8 @@ void TestTrawlixScan::outputIntoAPipe()
     QVERIFY(reader.waitForFinished());
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(reader.readAllStandardOutput(), lines({"ann.lee@example.com", "bob.hall@example.org"}));
+    QCOMPARE(reader.readAllStandardOutput(),
+             lines({"ann.lee@example.com", "bob.hall@example.org"}));
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(path("pipe")).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
@@ -702,14 +767,16 @@ void TestTrawlixScan::outputIntoADeviceNode()
     QCOMPARE(::stat(node.constData(), &status), 0);
     QVERIFY(S_ISCHR(status.st_mode));
     QCOMPARE(status.st_rdev, makedev(1, 3));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System), QStringList({"mail.txt", "null"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System),
+             QStringList({"mail.txt", "null"}));
 }
 
 void TestTrawlixScan::outputOntoAFullDevice()
 {
     write("mail.txt", "ann.lee@example.com");
     const Run result = run({"mail.txt", "-o", "/dev/full"});
-    QCOMPARE(result.err, QByteArray("trawlix-scan: cannot write /dev/full: No space left on device\n"));
+    QCOMPARE(result.err,
+             QByteArray("trawlix-scan: cannot write /dev/full: No space left on device\n"));
     QCOMPARE(result.exitCode, 3);
 }
 
@@ -720,10 +787,12 @@ void TestTrawlixScan::fileSizeLimitNamesTheFileAndKeepsTheOldOne_data()
     QTest::addColumn<QByteArray>("error");
     QTest::newRow("list") << QStringList{"many.txt", "-o", "list.txt"} << false
                           << QByteArray("trawlix-scan: cannot write list.txt: File too large\n");
-    QTest::newRow("overflow page") << QStringList{"--max", "500", "many.txt", "-o", "list.txt"} << false
-                                   << QByteArray("trawlix-scan: cannot write ./File1.txt: File too large\n");
-    QTest::newRow("standard output into a file") << QStringList{"many.txt"} << true
-                                                 << QByteArray("trawlix-scan: cannot write standard output: File too large\n");
+    QTest::newRow("overflow page")
+        << QStringList{"--max", "500", "many.txt", "-o", "list.txt"} << false
+        << QByteArray("trawlix-scan: cannot write ./File1.txt: File too large\n");
+    QTest::newRow("standard output into a file")
+        << QStringList{"many.txt"} << true
+        << QByteArray("trawlix-scan: cannot write standard output: File too large\n");
 }
 
 void TestTrawlixScan::fileSizeLimitNamesTheFileAndKeepsTheOldOne()
@@ -741,7 +810,10 @@ void TestTrawlixScan::fileSizeLimitNamesTheFileAndKeepsTheOldOne()
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
     process.setChildProcessModifier([] {
-        const struct rlimit limit{4096, 4096};
+        const struct rlimit limit
+        {
+            4096, 4096
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     if (toStandardOutput)
@@ -766,7 +838,9 @@ void TestTrawlixScan::outputInAFolderTheUserMayNotWrite_data()
     QTest::addColumn<int>("exitCode");
     // No file can be made beside it, so it is written in place.
     QTest::newRow("writable file") << true << QByteArray() << 0;
-    QTest::newRow("read-only file") << false << QByteArray("trawlix-scan: cannot write locked/list.txt: Permission denied\n") << 3;
+    QTest::newRow("read-only file")
+        << false << QByteArray("trawlix-scan: cannot write locked/list.txt: Permission denied\n")
+        << 3;
 }
 
 void TestTrawlixScan::outputInAFolderTheUserMayNotWrite()
@@ -784,8 +858,9 @@ void TestTrawlixScan::outputInAFolderTheUserMayNotWrite()
     const Run result = runAsUser({"mail.txt", "-o", "locked/list.txt"});
     QCOMPARE(result.err, error);
     QCOMPARE(result.exitCode, exitCode);
-    QCOMPARE(read("locked/list.txt"), fileWritable ? lines({"ann.lee@example.com", "bob.hall@example.org"})
-                                                   : QByteArray("the list of an earlier run, longer than the new one\n"));
+    QCOMPARE(read("locked/list.txt"),
+             fileWritable ? lines({"ann.lee@example.com", "bob.hall@example.org"})
+                          : QByteArray("the list of an earlier run, longer than the new one\n"));
     QCOMPARE(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList({"list.txt"}));
 }
 
@@ -815,13 +890,18 @@ void TestTrawlixScan::manyFilesMergeInQueueOrder()
     // the core run sequentially here.
     QRandomGenerator random(20240611);
     QStringList arguments{"--max", "7"};
-    struct Queued { QString name; FileMode mode; };
+    struct Queued
+    {
+        QString name;
+        FileMode mode;
+    };
     QList<Queued> queue;
     for (int file = 0; file < 60; ++file) {
         QByteArray bytes;
         const int count = random.bounded(0, 12);
         for (int i = 0; i < count; ++i)
-            bytes += "name." + letters(random.bounded(40)) + "@host" + letters(random.bounded(3)) + ".example.com, ";
+            bytes += "name." + letters(random.bounded(40)) + "@host" + letters(random.bounded(3))
+                + ".example.com, ";
         const QString name = QStringLiteral("f%1.txt").arg(file);
         write(name, bytes);
         const FileMode mode = random.bounded(4) == 0 ? FileMode::Removing : FileMode::Adding;
@@ -842,7 +922,8 @@ void TestTrawlixScan::manyFilesMergeInQueueOrder()
         QCOMPARE(readQueuedFile(path(queued.name), OpenAccess::ReadOnly, recogniser,
                                 batchFor(queued.mode, adding, removing)),
                  ReadOutcome::Completed);
-        applyBatches(master, adding, removing, 7, [&pages](const QStringList &page) { pages.append(crlfLines(page)); });
+        applyBatches(master, adding, removing, 7,
+                     [&pages](const QStringList &page) { pages.append(crlfLines(page)); });
     }
     QVERIFY(pages.size() > 3);
 
@@ -871,7 +952,8 @@ void TestTrawlixScan::largeFileReplacedWhileReadGivesOneVersion()
     const qint64 size = QFileInfo(path("one.txt")).size();
     const QByteArray target = QFile::encodeName(path("big.txt"));
     const QByteArray next = QFile::encodeName(path("next.txt"));
-    const QByteArray versions[2] = {QFile::encodeName(path("one.txt")), QFile::encodeName(path("two.txt"))};
+    const QByteArray versions[2]
+        = {QFile::encodeName(path("one.txt")), QFile::encodeName(path("two.txt"))};
     const QByteArray pipe = QFile::encodeName(path("pipe"));
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
 

@@ -16,27 +16,61 @@ struct Member
     QByteArray bytes;
 };
 
-enum class Format { Raw, Zip, Tar, Cpio, SevenZip };
-enum class Filter { None, Gzip, Bzip2, Xz, Zstd, Lz4 };
+enum class Format {
+    Raw,
+    Zip,
+    Tar,
+    Cpio,
+    SevenZip
+};
+enum class Filter {
+    None,
+    Gzip,
+    Bzip2,
+    Xz,
+    Zstd,
+    Lz4
+};
 
 inline QByteArray archiveOf(Format format, Filter filter, const QList<Member> &members,
                             const char *options = nullptr, const char *passphrase = nullptr)
 {
     archive *a = archive_write_new();
     switch (format) {
-    case Format::Raw: archive_write_set_format_raw(a); break;
-    case Format::Zip: archive_write_set_format_zip(a); break;
-    case Format::Tar: archive_write_set_format_pax_restricted(a); break;
-    case Format::Cpio: archive_write_set_format_cpio_newc(a); break;
-    case Format::SevenZip: archive_write_set_format_7zip(a); break;
+    case Format::Raw:
+        archive_write_set_format_raw(a);
+        break;
+    case Format::Zip:
+        archive_write_set_format_zip(a);
+        break;
+    case Format::Tar:
+        archive_write_set_format_pax_restricted(a);
+        break;
+    case Format::Cpio:
+        archive_write_set_format_cpio_newc(a);
+        break;
+    case Format::SevenZip:
+        archive_write_set_format_7zip(a);
+        break;
     }
     switch (filter) {
-    case Filter::None: break;
-    case Filter::Gzip: archive_write_add_filter_gzip(a); break;
-    case Filter::Bzip2: archive_write_add_filter_bzip2(a); break;
-    case Filter::Xz: archive_write_add_filter_xz(a); break;
-    case Filter::Zstd: archive_write_add_filter_zstd(a); break;
-    case Filter::Lz4: archive_write_add_filter_lz4(a); break;
+    case Filter::None:
+        break;
+    case Filter::Gzip:
+        archive_write_add_filter_gzip(a);
+        break;
+    case Filter::Bzip2:
+        archive_write_add_filter_bzip2(a);
+        break;
+    case Filter::Xz:
+        archive_write_add_filter_xz(a);
+        break;
+    case Filter::Zstd:
+        archive_write_add_filter_zstd(a);
+        break;
+    case Filter::Lz4:
+        archive_write_add_filter_lz4(a);
+        break;
     }
     if (options)
         archive_write_set_options(a, options);
@@ -84,7 +118,8 @@ inline QByteArray pdfWith(const QByteArray &text, const QByteArray &uri)
             + deflated + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Type /Annot /Subtype /Link /Rect [72 700 300 730] /Border [0 0 0] "
-        "/A << /S /URI /URI <" + uri.toHex() + "> >> >>",
+        "/A << /S /URI /URI <"
+            + uri.toHex() + "> >> >>",
     };
     QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     QList<qsizetype> offsets;
@@ -96,8 +131,10 @@ inline QByteArray pdfWith(const QByteArray &text, const QByteArray &uri)
     pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (const qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\n"
-           "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+        + " /Root 1 0 R >>\n"
+          "startxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -38,18 +38,18 @@ QByteArray zip(const QByteArray &name, const QByteArray &bytes)
     return fixtures::archiveOf(Format::Zip, Filter::None, {{name, bytes}});
 }
 
-const QByteArray docxDocument =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
-    "<w:p><w:r><w:t>Write to jo</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>e@example.zz</w:t></w:r></w:p>"
-    "<w:p><w:r><w:t>abc</w:t></w:r></w:p><w:p><w:r><w:t>de@two.zz</w:t></w:r></w:p>"
-    "</w:body></w:document>";
-const QByteArray docxRelationships =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-    "relationships/hyperlink\" Target=\"mailto:rel@example.zz\" TargetMode=\"External\"/>"
-    "</Relationships>";
+const QByteArray docxDocument
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+      "<w:p><w:r><w:t>Write to jo</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>e@example.zz</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>abc</w:t></w:r></w:p><w:p><w:r><w:t>de@two.zz</w:t></w:r></w:p>"
+      "</w:body></w:document>";
+const QByteArray docxRelationships
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/hyperlink\" Target=\"mailto:rel@example.zz\" TargetMode=\"External\"/>"
+      "</Relationships>";
 
 } // namespace
 
@@ -110,7 +110,8 @@ TestDecodedRead::Read TestDecodedRead::readDecoded(int fd, const ReadObserver &o
     return read;
 }
 
-TestDecodedRead::Read TestDecodedRead::readDecoded(const QByteArray &bytes, const ReadObserver &observer)
+TestDecodedRead::Read TestDecodedRead::readDecoded(const QByteArray &bytes,
+                                                   const ReadObserver &observer)
 {
     const int fd = ::open(QFile::encodeName(writeFile(bytes)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -136,8 +137,8 @@ void TestDecodedRead::addressesFound_data()
 
     // "abc" ends the first member and "de@two.zz" starts the second: read as one stream
     // they would give "abcde@two.zz".
-    const QList<fixtures::Member> twoMembers = {{"one.txt", "first ann@one.zz\ntail abc"},
-                                                {"two.txt", "de@two.zz more"}};
+    const QList<fixtures::Member> twoMembers
+        = {{"one.txt", "first ann@one.zz\ntail abc"}, {"two.txt", "de@two.zz more"}};
     const QStringList twoMemberAddresses = {"ann@one.zz", "de@two.zz"};
     QTest::newRow("tar.gz, each member ends its last token")
         << fixtures::archiveOf(Format::Tar, Filter::Gzip, twoMembers) << twoMemberAddresses;
@@ -175,10 +176,10 @@ void TestDecodedRead::addressesFound_data()
         << zip("4.zip", zip("3.zip", zip("2.zip", zip("1.zip", zip("deep.txt", deep)))))
         << QStringList();
 
-    QTest::newRow("plain text") << QByteArray("plain@example.zz") << QStringList{"plain@example.zz"};
+    QTest::newRow("plain text") << QByteArray("plain@example.zz")
+                                << QStringList{"plain@example.zz"};
     QTest::newRow("telephone numbers that begin like cpio")
-        << QByteArray("07070 123456 07070 654321 tel@example.zz")
-        << QStringList{"tel@example.zz"};
+        << QByteArray("07070 123456 07070 654321 tel@example.zz") << QStringList{"tel@example.zz"};
 }
 
 void TestDecodedRead::addressesFound()
@@ -197,10 +198,11 @@ void TestDecodedRead::faultsKeepWhatCameBefore_data()
 
     const QByteArray text = "kept@early.zz\n" + filler(256 * 1024, 1) + "\nlost@late.zz\n";
     const QByteArray gzip = fixtures::compressed(Filter::Gzip, text);
-    QTest::newRow("truncated gzip") << gzip.left(gzip.size() * 2 / 3) << QStringList{"kept@early.zz"};
+    QTest::newRow("truncated gzip")
+        << gzip.left(gzip.size() * 2 / 3) << QStringList{"kept@early.zz"};
 
-    QByteArray damaged = fixtures::archiveOf(
-        Format::Zip, Filter::None, {{"a.txt", "kept@first.zz"}, {"b.txt", text}});
+    QByteArray damaged = fixtures::archiveOf(Format::Zip, Filter::None,
+                                             {{"a.txt", "kept@first.zz"}, {"b.txt", text}});
     const qsizetype second = damaged.indexOf("PK\x03\x04", 4);
     QVERIFY(second > 0);
     for (qsizetype i = second + 200; i < second + 400; ++i)
@@ -266,12 +268,14 @@ void TestDecodedRead::bombIsCutAtItsLimit()
     ::close(fd);
     QVERIFY(counted.start.startsWith("early@bomb.zz "));
     QVERIFY2(counted.bytes <= kLeastDecodedLimit, qPrintable(QString::number(counted.bytes)));
-    QVERIFY2(counted.bytes > kLeastDecodedLimit - (1 << 20), qPrintable(QString::number(counted.bytes)));
+    QVERIFY2(counted.bytes > kLeastDecodedLimit - (1 << 20),
+             qPrintable(QString::number(counted.bytes)));
 }
 
 void TestDecodedRead::progressFollowsTheFileBytes()
 {
-    const QByteArray gzip = fixtures::compressed(Filter::Gzip, filler(1 << 20, 2) + " end@example.zz");
+    const QByteArray gzip
+        = fixtures::compressed(Filter::Gzip, filler(1 << 20, 2) + " end@example.zz");
     QList<qint64> advanced;
     ReadObserver observer;
     observer.advanced = [&](qint64 done) { advanced.append(done); };
@@ -285,14 +289,15 @@ void TestDecodedRead::progressFollowsTheFileBytes()
 
 void TestDecodedRead::readsThroughAPipe()
 {
-    const QByteArray gzip = fixtures::compressed(
-        Filter::Gzip, filler(300 * 1024, 3) + " piped@example.zz");
+    const QByteArray gzip
+        = fixtures::compressed(Filter::Gzip, filler(300 * 1024, 3) + " piped@example.zz");
     int fds[2];
     QCOMPARE(::pipe2(fds, O_CLOEXEC), 0);
     std::thread writer([&] {
         qsizetype done = 0;
         while (done < gzip.size()) {
-            const ssize_t wrote = ::write(fds[1], gzip.constData() + done, std::size_t(gzip.size() - done));
+            const ssize_t wrote
+                = ::write(fds[1], gzip.constData() + done, std::size_t(gzip.size() - done));
             if (wrote <= 0)
                 break;
             done += wrote;
@@ -308,7 +313,8 @@ void TestDecodedRead::readsThroughAPipe()
 
 void TestDecodedRead::cancelStopsTheDecoding()
 {
-    const QByteArray gzip = fixtures::compressed(Filter::Gzip, "first@example.zz " + filler(1 << 20, 4));
+    const QByteArray gzip
+        = fixtures::compressed(Filter::Gzip, "first@example.zz " + filler(1 << 20, 4));
     std::atomic<bool> cancelled{false};
     ReadObserver observer;
     observer.cancelled = &cancelled;

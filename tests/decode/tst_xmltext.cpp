@@ -41,26 +41,26 @@ void TestXmlText::text_data()
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("a word cut into runs comes out whole")
-        << QByteArray("<?xml version=\"1.0\"?><w:document><w:body><w:p><w:r><w:rPr><w:b/></w:rPr>"
-                      "<w:t>jo</w:t></w:r><w:proofErr w:type=\"spellStart\"/><w:r>"
-                      "<w:t xml:space=\"preserve\">e@example.zz</w:t></w:r></w:p></w:body></w:document>")
-        << QByteArray("\njoe@example.zz\n");
+    QTest::newRow("a word cut into runs comes out whole") << QByteArray(
+        "<?xml version=\"1.0\"?><w:document><w:body><w:p><w:r><w:rPr><w:b/></w:rPr>"
+        "<w:t>jo</w:t></w:r><w:proofErr w:type=\"spellStart\"/><w:r>"
+        "<w:t xml:space=\"preserve\">e@example.zz</w:t></w:r></w:p></w:body></w:document>")
+                                                          << QByteArray("\njoe@example.zz\n");
     QTest::newRow("paragraphs, breaks, tabs and cells keep words apart")
         << QByteArray("<w:p><w:r><w:t>abc</w:t></w:r></w:p><w:p><w:r><w:t>de@two.zz</w:t><w:br/>"
                       "<w:t>x</w:t><w:tab/><w:t>y</w:t></w:r></w:p><w:tc>c1</w:tc><w:tc>c2</w:tc>")
         << QByteArray("\nabc\n\nde@two.zz\nx\ny\n\nc1\n\nc2\n");
-    QTest::newRow("OpenDocument paragraphs and spans")
-        << QByteArray("<text:p>Mail <text:span text:style-name=\"T1\">ann</text:span>@odf.zz</text:p>"
-                      "<text:p>next</text:p>")
-        << QByteArray("\nMail ann@odf.zz\n\nnext\n");
+    QTest::newRow("OpenDocument paragraphs and spans") << QByteArray(
+        "<text:p>Mail <text:span text:style-name=\"T1\">ann</text:span>@odf.zz</text:p>"
+        "<text:p>next</text:p>") << QByteArray("\nMail ann@odf.zz\n\nnext\n");
     QTest::newRow("attribute values with an @ on their own lines, others left out")
         << QByteArray("<Relationships><Relationship Id=\"rId5\" Type=\"http://x/hyperlink\" "
                       "Target=\"mailto:rel@example.zz?subject=Hi\" TargetMode='External'/>"
                       "</Relationships>")
         << QByteArray("\nmailto:rel@example.zz?subject=Hi\n");
     QTest::newRow("character references decoded")
-        << QByteArray("<t>ann&#64;ref.zz &amp; bob&#x40;hex.zz &lt;x&gt; &quot;q&apos; &unknown; & a</t>")
+        << QByteArray(
+               "<t>ann&#64;ref.zz &amp; bob&#x40;hex.zz &lt;x&gt; &quot;q&apos; &unknown; & a</t>")
         << QByteArray("ann@ref.zz & bob@hex.zz <x> \"q' &unknown; & a");
     QTest::newRow("references in attribute values")
         << QByteArray("<a href=\"mailto:cy&#64;attr.zz\" title=\"none\">link</a>")
@@ -69,11 +69,9 @@ void TestXmlText::text_data()
         << QByteArray("<t>a<!-- note: dee@comment.zz --- -->b<![CDATA[ee@cdata.zz]]] <x> ]]>c</t>")
         << QByteArray("a\n note: dee@comment.zz --- \nb\nee@cdata.zz]]] <x> \nc");
     QTest::newRow("a document type with an internal subset says nothing")
-        << QByteArray("<!DOCTYPE t [<!ENTITY e \"x@y.zz\">]><t>z</t>")
-        << QByteArray("z");
+        << QByteArray("<!DOCTYPE t [<!ENTITY e \"x@y.zz\">]><t>z</t>") << QByteArray("z");
     QTest::newRow("a stray < in text stays text")
-        << QByteArray("<t>1 < 2 and ff@lt.zz</t>")
-        << QByteArray("1 < 2 and ff@lt.zz");
+        << QByteArray("<t>1 < 2 and ff@lt.zz</t>") << QByteArray("1 < 2 and ff@lt.zz");
     QTest::newRow("cut off inside a reference") << QByteArray("<t>x &am") << QByteArray("x &am");
 }
 

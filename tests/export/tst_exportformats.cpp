@@ -1,7 +1,7 @@
+#include "common/textfilewriter.h"
 #include "export/codes.h"
 #include "export/filesizelimit.h"
 #include "export/formats.h"
-#include "common/textfilewriter.h"
 
 #include "common/trawlixerror.h"
 #include "support/exportbytes.h"
@@ -79,20 +79,38 @@ void TestExportFormats::codes_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("delimiter 0") << true << "0" << "x" << "";
-    QTest::newRow("delimiter 1") << true << "1" << "" << ";";
-    QTest::newRow("delimiter 2") << true << "2" << "" << ":";
-    QTest::newRow("delimiter 3") << true << "3" << "" << ",";
-    QTest::newRow("specifier 0") << false << "0" << "x" << "";
-    QTest::newRow("specifier 1") << false << "1" << "" << "\"";
-    QTest::newRow("specifier 2") << false << "2" << "" << "'";
+    QTest::newRow("delimiter 0") << true << "0"
+                                 << "x"
+                                 << "";
+    QTest::newRow("delimiter 1") << true << "1"
+                                 << ""
+                                 << ";";
+    QTest::newRow("delimiter 2") << true << "2"
+                                 << ""
+                                 << ":";
+    QTest::newRow("delimiter 3") << true << "3"
+                                 << ""
+                                 << ",";
+    QTest::newRow("specifier 0") << false << "0"
+                                 << "x"
+                                 << "";
+    QTest::newRow("specifier 1") << false << "1"
+                                 << ""
+                                 << "\"";
+    QTest::newRow("specifier 2") << false << "2"
+                                 << ""
+                                 << "'";
     // A code that matches nothing leaves the output as it was.
     const char *strangers[] = {"", "-1", "4", " 1", "1 ", "01", "+1", "1.0"};
     for (const char *code : strangers) {
-        QTest::addRow("delimiter '%s'", code) << true << code << "x" << "x";
-        QTest::addRow("specifier '%s'", code) << false << code << "x" << "x";
+        QTest::addRow("delimiter '%s'", code) << true << code << "x"
+                                              << "x";
+        QTest::addRow("specifier '%s'", code) << false << code << "x"
+                                              << "x";
     }
-    QTest::newRow("specifier 3") << false << "3" << "x" << "x";
+    QTest::newRow("specifier 3") << false << "3"
+                                 << "x"
+                                 << "x";
 }
 
 void TestExportFormats::codes()
@@ -113,24 +131,38 @@ void TestExportFormats::delimitedFile_data()
 
     const QStringList two = {"alpha@example.zz", "beta@example.zz"};
     QTest::newRow("default codes")
-        << "0" << "0" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
+        << "0"
+        << "0" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
     QTest::newRow("comma and double quote")
-        << "3" << "1" << two << QByteArray("\"alpha@example.zz\",\r\n\"beta@example.zz\",\r\n");
+        << "3"
+        << "1" << two << QByteArray("\"alpha@example.zz\",\r\n\"beta@example.zz\",\r\n");
     QTest::newRow("semicolon and apostrophe")
-        << "1" << "2" << two << QByteArray("'alpha@example.zz';\r\n'beta@example.zz';\r\n");
-    QTest::newRow("colon") << "2" << "0" << two << QByteArray("alpha@example.zz:\r\nbeta@example.zz:\r\n");
-    QTest::newRow("empty codes") << "" << "" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
-    QTest::newRow("-1 and 4") << "-1" << "4" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
-    QTest::newRow("4 and 3") << "4" << "3" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
+        << "1"
+        << "2" << two << QByteArray("'alpha@example.zz';\r\n'beta@example.zz';\r\n");
+    QTest::newRow("colon") << "2"
+                           << "0" << two << QByteArray("alpha@example.zz:\r\nbeta@example.zz:\r\n");
+    QTest::newRow("empty codes") << ""
+                                 << "" << two
+                                 << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
+    QTest::newRow("-1 and 4") << "-1"
+                              << "4" << two
+                              << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
+    QTest::newRow("4 and 3") << "4"
+                             << "3" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
     QTest::newRow("space-padded and leading zero")
-        << " 1" << "01" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
-    QTest::newRow("one entry") << "3" << "2" << QStringList{"solo@example.zz"}
+        << " 1"
+        << "01" << two << QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n");
+    QTest::newRow("one entry") << "3"
+                               << "2" << QStringList{"solo@example.zz"}
                                << QByteArray("'solo@example.zz',\r\n");
     QTest::newRow("entry holding the specifier")
-        << "0" << "1" << QStringList{"o\"brien@example.zz"} << QByteArray("\"o\"brien@example.zz\"\r\n");
+        << "0"
+        << "1" << QStringList{"o\"brien@example.zz"} << QByteArray("\"o\"brien@example.zz\"\r\n");
     QTest::newRow("typed non-ASCII entry is UTF-8")
-        << "0" << "0" << QStringList{"jürgen@example.zz"} << QByteArray("j\xC3\xBCrgen@example.zz\r\n");
-    QTest::newRow("no entries") << "3" << "1" << QStringList() << QByteArray();
+        << "0"
+        << "0" << QStringList{"jürgen@example.zz"} << QByteArray("j\xC3\xBCrgen@example.zz\r\n");
+    QTest::newRow("no entries") << "3"
+                                << "1" << QStringList() << QByteArray();
 }
 
 void TestExportFormats::delimitedFile()
@@ -154,8 +186,9 @@ void TestExportFormats::webPageFile_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("links");
 
-    QTest::newRow("one entry") << QStringList{"user@example.com"}
-                               << QByteArray("<a href=\"mailto:user@example.com\">user@example.com</a><br>\r\n");
+    QTest::newRow("one entry")
+        << QStringList{"user@example.com"}
+        << QByteArray("<a href=\"mailto:user@example.com\">user@example.com</a><br>\r\n");
     QTest::newRow("two entries")
         << QStringList{"alpha@example.zz", "beta@example.zz"}
         << QByteArray("<a href=\"mailto:alpha@example.zz\">alpha@example.zz</a><br>\r\n"
@@ -170,7 +203,8 @@ void TestExportFormats::webPageFile_data()
                       "x@y.zz&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;</a><br>\r\n");
     QTest::newRow("apostrophe and existing entity text")
         << QStringList{"o'neil&amp;@example.zz"}
-        << QByteArray("<a href=\"mailto:o'neil&amp;amp;@example.zz\">o'neil&amp;amp;@example.zz</a><br>\r\n");
+        << QByteArray(
+               "<a href=\"mailto:o'neil&amp;amp;@example.zz\">o'neil&amp;amp;@example.zz</a><br>\r\n");
     // Regression: the page declared iso-8859-1 but was written in UTF-8.
     QTest::newRow("typed Latin-1 letters as ISO-8859-1 bytes")
         << QStringList{"jörg@exämple.de"}
@@ -181,7 +215,8 @@ void TestExportFormats::webPageFile_data()
                       "&#29992;&#25143;@&#20363;&#23376;.&#24191;&#21578;</a><br>\r\n");
     QTest::newRow("beyond the BMP as one reference, a lone surrogate as U+FFFD")
         << QStringList{QStringLiteral("\U0001F600@example.zz") + QChar(0xDC00)}
-        << QByteArray("<a href=\"mailto:&#128512;@example.zz&#65533;\">&#128512;@example.zz&#65533;</a><br>\r\n");
+        << QByteArray(
+               "<a href=\"mailto:&#128512;@example.zz&#65533;\">&#128512;@example.zz&#65533;</a><br>\r\n");
     QTest::newRow("no entries") << QStringList() << QByteArray();
 }
 
@@ -232,7 +267,8 @@ void TestExportFormats::fileThatCannotBeCreated()
 
     const QString error = errorOf([&] { writeTextFile(path(name), plainLines({"a@example.zz"})); });
 
-    QCOMPARE(error, QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path(name))));
+    QCOMPARE(error,
+             QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path(name))));
     QCOMPARE(folderEntries(m_dir->path()), before);
     QVERIFY(folderEntries(path(QStringLiteral("folder"))).isEmpty());
     QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("untouched"));

@@ -19,12 +19,15 @@ int sign(int value)
 class Samples
 {
 public:
-    explicit Samples(unsigned seed) : m_random(seed) {}
+    explicit Samples(unsigned seed)
+        : m_random(seed)
+    {}
 
     QString address(bool plainOnly)
     {
         static const QString ascii = QStringLiteral("abcdeiklmxyzABCDEIKLMXYZ0129.@-_.@ +!~[`{");
-        static const QString wide = QStringLiteral("\u00e9\u00c9\u0131\u0130\u00df\u00e5\u00c5\u00f8\u00e4\uff41\u0301\u0001\u00a0");
+        static const QString wide = QStringLiteral(
+            "\u00e9\u00c9\u0131\u0130\u00df\u00e5\u00c5\u00f8\u00e4\uff41\u0301\u0001\u00a0");
         QString text;
         const int length = pick(14);
         for (int i = 0; i < length; ++i) {
@@ -82,7 +85,8 @@ private slots:
 void TestAddressOrder::agreesWithCollator_data()
 {
     QTest::addColumn<QString>("locale");
-    for (const char *name : {"C", "en_US", "de_DE", "da_DK", "tr_TR", "sv_SE", "fr_FR", "hu_HU", "ja_JP", "lt_LT"})
+    for (const char *name :
+         {"C", "en_US", "de_DE", "da_DK", "tr_TR", "sv_SE", "fr_FR", "hu_HU", "ja_JP", "lt_LT"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -99,7 +103,8 @@ void TestAddressOrder::agreesWithCollator()
         const QString b = samples.variant(a);
         const int expected = sign(collator.compare(a, b));
         if (sign(order.compare(a, b)) != expected || sign(order.compare(b, a)) != -expected)
-            QFAIL(qPrintable(QStringLiteral("\"%1\" vs \"%2\": collator says %3").arg(a, b).arg(expected)));
+            QFAIL(qPrintable(
+                QStringLiteral("\"%1\" vs \"%2\": collator says %3").arg(a, b).arg(expected)));
         QCOMPARE(order.lessThan(a, b), expected < 0);
         QCOMPARE(order.equal(a, b), expected == 0);
         if (order.isPlain(a) && order.isPlain(b)) {
@@ -125,8 +130,10 @@ void TestAddressOrder::fastPathWhereTheLocaleAllows_data()
     QTest::newRow("C") << QStringLiteral("C") << true << true;
     QTest::newRow("en_US") << QStringLiteral("en_US") << true << true;
     QTest::newRow("de_DE") << QStringLiteral("de_DE") << true << true;
-    QTest::newRow("tr_TR: I is the capital of dotless i") << QStringLiteral("tr_TR") << true << false;
-    QTest::newRow("da_DK: aa sorts as a letter of its own") << QStringLiteral("da_DK") << false << true;
+    QTest::newRow("tr_TR: I is the capital of dotless i")
+        << QStringLiteral("tr_TR") << true << false;
+    QTest::newRow("da_DK: aa sorts as a letter of its own")
+        << QStringLiteral("da_DK") << false << true;
 }
 
 void TestAddressOrder::fastPathWhereTheLocaleAllows()

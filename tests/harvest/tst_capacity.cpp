@@ -74,14 +74,18 @@ void TestCapacity::cutsPages_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<QList<QStringList>>("pages");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("250 by 100") << 250 << 100 << QList<QStringList>{entries(1, 100), entries(101, 200)}
+    QTest::newRow("250 by 100") << 250 << 100
+                                << QList<QStringList>{entries(1, 100), entries(101, 200)}
                                 << entries(201, 250);
     QTest::newRow("exactly the limit") << 100 << 100 << QList<QStringList>{} << entries(1, 100);
-    QTest::newRow("limit + 1") << 101 << 100 << QList<QStringList>{entries(1, 100)} << entries(101, 101);
-    QTest::newRow("two pages exactly") << 200 << 100 << QList<QStringList>{entries(1, 100)} << entries(101, 200);
-    QTest::newRow("limit 1") << 3 << 1 << QList<QStringList>{entries(1, 1), entries(2, 2)} << entries(3, 3);
-    QTest::newRow("limit 0 counts as 5000") << 5001 << 0 << QList<QStringList>{entries(1, 5000)}
-                                            << entries(5001, 5001);
+    QTest::newRow("limit + 1") << 101 << 100 << QList<QStringList>{entries(1, 100)}
+                               << entries(101, 101);
+    QTest::newRow("two pages exactly")
+        << 200 << 100 << QList<QStringList>{entries(1, 100)} << entries(101, 200);
+    QTest::newRow("limit 1") << 3 << 1 << QList<QStringList>{entries(1, 1), entries(2, 2)}
+                             << entries(3, 3);
+    QTest::newRow("limit 0 counts as 5000")
+        << 5001 << 0 << QList<QStringList>{entries(1, 5000)} << entries(5001, 5001);
     QTest::newRow("empty") << 0 << 100 << QList<QStringList>{} << QStringList{};
 }
 
@@ -117,9 +121,10 @@ void TestCapacity::failedSaveKeepsThePage()
     adding.add(entry(151));
     WorkingList removing(order);
     removing.add(entry(1));
-    QVERIFY_THROWS_EXCEPTION(TrawlixError, applyBatches(again, adding, removing, 100, [](const QStringList &) {
-        throw TrawlixError(QStringLiteral("full"));
-    }));
+    QVERIFY_THROWS_EXCEPTION(TrawlixError,
+                             applyBatches(again, adding, removing, 100, [](const QStringList &) {
+                                 throw TrawlixError(QStringLiteral("full"));
+                             }));
     QCOMPARE(again.entries(), entries(1, 151)); // merged, nothing cut, nothing struck
     QVERIFY(adding.isEmpty());
     QCOMPARE(removing.entries(), QStringList{entry(1)});

@@ -21,7 +21,8 @@ QList<QByteArray> relative(const QList<WalkEntry> &entries, const QByteArray &ba
 {
     QList<QByteArray> paths;
     for (const WalkEntry &entry : entries) {
-        QByteArray text = entry.path.startsWith(base + '/') ? entry.path.mid(base.size() + 1) : entry.path;
+        QByteArray text
+            = entry.path.startsWith(base + '/') ? entry.path.mid(base.size() + 1) : entry.path;
         if (entry.kind == WalkEntry::Kind::LinkLoop)
             text += " (loop)";
         else if (entry.kind == WalkEntry::Kind::Unreadable)
@@ -98,8 +99,8 @@ void TestFolderWalk::namesInByteOrderAsTheSystemGaveThem()
     makeFile("tree/caf\xc3\xa9.txt");
     QCOMPARE(::mkfifo(path("tree/pipe").constData(), 0600), 0);
     QCOMPARE(relative(walkFolder(path("tree"), false), m_base),
-             QList<QByteArray>({"tree/B.txt", "tree/a.txt", "tree/caf\xc3\xa9.txt", "tree/caf\xe9/menu.txt",
-                                "tree/\xff\xfe.txt"}));
+             QList<QByteArray>({"tree/B.txt", "tree/a.txt", "tree/caf\xc3\xa9.txt",
+                                "tree/caf\xe9/menu.txt", "tree/\xff\xfe.txt"}));
 }
 
 void TestFolderWalk::linksSkippedUnlessFollowed()
@@ -113,7 +114,8 @@ void TestFolderWalk::linksSkippedUnlessFollowed()
     makeLink("../elsewhere/c.txt", "tree/link-file");
     makeLink("../nowhere", "tree/link-dangling");
     makeLink("..", "tree/sub/link-up");
-    QCOMPARE(relative(walkFolder(path("tree"), false), m_base), QList<QByteArray>({"tree/sub/b.txt"}));
+    QCOMPARE(relative(walkFolder(path("tree"), false), m_base),
+             QList<QByteArray>({"tree/sub/b.txt"}));
     // Followed: a dangling link is taken (reading it will fail); the way back up is a loop.
     QCOMPARE(relative(walkFolder(path("tree"), true), m_base),
              QList<QByteArray>({"tree/link-dangling", "tree/link-file", "tree/link-folder/c.txt",
@@ -146,7 +148,8 @@ void TestFolderWalk::eachRealFolderWalkedOnce()
         expected << deepest + "/file.txt";
     }
     QCOMPARE(relative(walkFolder(path(level(1)), true), m_base), expected);
-    QCOMPARE(relative(walkFolder(path(level(1)), false), m_base), QList<QByteArray>({level(1) + "/file.txt"}));
+    QCOMPARE(relative(walkFolder(path(level(1)), false), m_base),
+             QList<QByteArray>({level(1) + "/file.txt"}));
 }
 
 QTEST_GUILESS_MAIN(TestFolderWalk)

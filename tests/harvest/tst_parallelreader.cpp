@@ -80,7 +80,8 @@ QStringList TestParallelReader::wholeBatch(const QByteArray &bytes, bool numbers
     WorkingList batch(order);
     Recogniser recogniser;
     recogniser.getnumbers(numbers);
-    if (readQueuedFile(path(QStringLiteral("reference.txt")), OpenAccess::ReadOnly, recogniser, batch)
+    if (readQueuedFile(path(QStringLiteral("reference.txt")), OpenAccess::ReadOnly, recogniser,
+                       batch)
         != ReadOutcome::Completed)
         qFatal("reference read failed");
     return batch.entries();
@@ -224,9 +225,11 @@ void TestParallelReader::partsOfAFileGiveItsBatch()
             WorkingList second(order);
             Recogniser recogniser;
             recogniser.getnumbers(numbers);
-            QCOMPARE(readFileRange(file, 0, middle, recogniser, first, {}, 7), ReadOutcome::Completed);
+            QCOMPARE(readFileRange(file, 0, middle, recogniser, first, {}, 7),
+                     ReadOutcome::Completed);
             recogniser.getnumbers(numbers);
-            QCOMPARE(readFileRange(file, middle, -1, recogniser, second, {}, 5), ReadOutcome::Completed);
+            QCOMPARE(readFileRange(file, middle, -1, recogniser, second, {}, 5),
+                     ReadOutcome::Completed);
             first.addAll(second);
             QCOMPARE(first.entries(), whole);
         }
@@ -237,7 +240,8 @@ void TestParallelReader::partsOfAFileGiveItsBatch()
         options.numbersSwitch = numbers;
         options.workers = 2;
         options.splitThreshold = 1;
-        ParallelReader reader({{native(QStringLiteral("f.txt")), ReadJob::Kind::File}}, QLocale(), options);
+        ParallelReader reader({{native(QStringLiteral("f.txt")), ReadJob::Kind::File}}, QLocale(),
+                              options);
         const std::optional<FileResult> result = reader.takeNext();
         QCOMPARE(result->outcome, ReadOutcome::Completed);
         QCOMPARE(result->batch->entries(), whole);
@@ -273,12 +277,13 @@ void TestParallelReader::partsComeFromTheFileFirstOpened()
     options.workers = 2;
     options.splitThreshold = 1;
     std::atomic<bool> replaced{false};
-    options.readStep = [&](const OpenedFile &file, Recogniser &, WorkingList &, const ReadObserver &) {
-        // Opened, not yet split or read: now the path gets another file.
-        if (file.path == target && ::rename(other.constData(), target.constData()) == 0)
-            replaced.store(true);
-        return std::optional<ReadOutcome>();
-    };
+    options.readStep
+        = [&](const OpenedFile &file, Recogniser &, WorkingList &, const ReadObserver &) {
+              // Opened, not yet split or read: now the path gets another file.
+              if (file.path == target && ::rename(other.constData(), target.constData()) == 0)
+                  replaced.store(true);
+              return std::optional<ReadOutcome>();
+          };
     ParallelReader reader({{target, ReadJob::Kind::File}}, QLocale(), options);
     const std::optional<FileResult> result = reader.takeNext();
     QVERIFY(replaced);
@@ -293,7 +298,8 @@ void TestParallelReader::fileChangingWhileRead_data()
     QTest::addColumn<int>("workers");
     for (int workers : {1, 2}) {
         for (const char *change : {"shrinks", "grows", "vanishes", "replaced"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2 workers").arg(QLatin1String(change)).arg(workers)))
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, %2 workers").arg(QLatin1String(change)).arg(workers)))
                 << QString::fromLatin1(change) << workers;
     }
 }
@@ -306,7 +312,8 @@ void TestParallelReader::fileChangingWhileRead()
     QFETCH(int, workers);
     QByteArray before;
     for (int i = 0; i < 5000; ++i)
-        before += "first" + QByteArray::number(i).replace('0', 'o').replace('1', 'l') + "@example.com ";
+        before += "first" + QByteArray::number(i).replace('0', 'o').replace('1', 'l')
+            + "@example.com ";
     const QByteArray appended = " appended.later@example.org ";
     const QSet<QString> known = asSet(wholeBatch(before + appended));
     const QStringList original = wholeBatch(before);
@@ -327,7 +334,8 @@ void TestParallelReader::fileChangingWhileRead()
                 return;
             first = false;
             if (change == u"shrinks") {
-                ::truncate(file.path.constData(), before.indexOf(' ', 4096 * 3) + 1); // after a separator
+                ::truncate(file.path.constData(),
+                           before.indexOf(' ', 4096 * 3) + 1); // after a separator
             } else if (change == u"grows") {
                 QFile grow(target);
                 if (grow.open(QIODevice::Append))
@@ -335,7 +343,8 @@ void TestParallelReader::fileChangingWhileRead()
             } else if (change == u"vanishes") {
                 QFile::remove(target);
             } else {
-                ::rename(QFile::encodeName(path(QStringLiteral("other.txt"))).constData(), file.path.constData());
+                ::rename(QFile::encodeName(path(QStringLiteral("other.txt"))).constData(),
+                         file.path.constData());
             }
         };
         return std::optional<ReadOutcome>(readOpenedFile(file, recogniser, batch, changing, 4096));
@@ -343,7 +352,8 @@ void TestParallelReader::fileChangingWhileRead()
     ParallelReader reader({{QFile::encodeName(target), ReadJob::Kind::File}}, QLocale(), options);
     const std::optional<FileResult> result = reader.takeNext();
     QVERIFY(result);
-    QVERIFY(result->outcome == ReadOutcome::Completed || result->outcome == ReadOutcome::AccessDenied);
+    QVERIFY(result->outcome == ReadOutcome::Completed
+            || result->outcome == ReadOutcome::AccessDenied);
     const QStringList found = result->batch->entries();
     for (const QString &address : found)
         QVERIFY2(known.contains(address), qPrintable(address));
@@ -362,11 +372,13 @@ void TestParallelReader::regularFilesOnlyRefusesAPipeAtOnce()
     options.regularFilesOnly = true;
     QElapsedTimer timer;
     timer.start();
-    ParallelReader reader({{pipe, ReadJob::Kind::File}, {native(QStringLiteral("a.txt")), ReadJob::Kind::File},
+    ParallelReader reader({{pipe, ReadJob::Kind::File},
+                           {native(QStringLiteral("a.txt")), ReadJob::Kind::File},
                            {native(QStringLiteral(".")), ReadJob::Kind::File}},
                           QLocale(), options);
     QCOMPARE(reader.takeNext()->outcome, ReadOutcome::AccessDenied);
-    QCOMPARE(reader.takeNext()->batch->entries(), QStringList{QStringLiteral("anna.lee@example.com")});
+    QCOMPARE(reader.takeNext()->batch->entries(),
+             QStringList{QStringLiteral("anna.lee@example.com")});
     QCOMPARE(reader.takeNext()->outcome, ReadOutcome::AccessDenied); // a folder
     QVERIFY(timer.elapsed() < 5000);
 }
@@ -398,8 +410,10 @@ void TestParallelReader::readStepTakesTheFilesItWants()
                            {native(QStringLiteral("packed.gz")), ReadJob::Kind::File},
                            {native(QStringLiteral("big.txt")), ReadJob::Kind::File}},
                           QLocale(), options);
-    QCOMPARE(reader.takeNext()->batch->entries(), QStringList{QStringLiteral("anna.lee@example.com")});
-    QCOMPARE(reader.takeNext()->batch->entries(), QStringList{QStringLiteral("decoded.text@example.org")});
+    QCOMPARE(reader.takeNext()->batch->entries(),
+             QStringList{QStringLiteral("anna.lee@example.com")});
+    QCOMPARE(reader.takeNext()->batch->entries(),
+             QStringList{QStringLiteral("decoded.text@example.org")});
     QCOMPARE(reader.takeNext()->batch->entries(), wholeBatch(big));
     QCOMPARE(seen.load(), 3);
 }
@@ -429,7 +443,8 @@ void TestParallelReader::cancelStopsWithinABlock()
                                {native(QStringLiteral("held.txt")), ReadJob::Kind::File},
                                {native(QStringLiteral("later.txt")), ReadJob::Kind::File}},
                               QLocale(), options);
-        QCOMPARE(reader.takeNext()->batch->entries(), QStringList{QStringLiteral("anna.lee@example.com")});
+        QCOMPARE(reader.takeNext()->batch->entries(),
+                 QStringList{QStringLiteral("anna.lee@example.com")});
         QTRY_VERIFY(hold.held);
         QVERIFY(!reader.takeNext(std::chrono::milliseconds(20)));
         QVERIFY(reader.progress(1).opened);

@@ -24,7 +24,8 @@ QStringList harvest(const QByteArray &bytes, bool numbers, qsizetype blockSize =
     Recogniser recogniser;
     recogniser.getnumbers(numbers);
     for (qsizetype at = 0; at < bytes.size(); at += blockSize)
-        recogniser.feed(QByteArrayView(bytes).sliced(at, std::min(blockSize, bytes.size() - at)), batch);
+        recogniser.feed(QByteArrayView(bytes).sliced(at, std::min(blockSize, bytes.size() - at)),
+                        batch);
     recogniser.endOfFile(batch);
     return batch.entries();
 }
@@ -33,7 +34,9 @@ QStringList harvest(const QByteArray &bytes, bool numbers, qsizetype blockSize =
 class PlainRecogniser
 {
 public:
-    explicit PlainRecogniser(bool numbers) : m_set(numbers ? kAddressCharsWithDigits : kAddressCharsWithoutDigits) {}
+    explicit PlainRecogniser(bool numbers)
+        : m_set(numbers ? kAddressCharsWithDigits : kAddressCharsWithoutDigits)
+    {}
 
     void feed(const std::string &block)
     {
@@ -55,7 +58,8 @@ public:
         }
         while (!token.empty() && token.back() == '.')
             token.pop_back();
-        if (token.size() > 7 && checkstring(QString::fromLatin1(token.data(), qsizetype(token.size()))))
+        if (token.size() > 7
+            && checkstring(QString::fromLatin1(token.data(), qsizetype(token.size()))))
             found.insert(token);
     }
 
@@ -137,38 +141,53 @@ void TestRecogniser::samples_data()
 
     const QStringList none;
     const QStringList user = {"user@example.com"};
-    QTest::newRow("lower-cased, trailing dot, short words") << QByteArray("Mail User@Example.COM. today") << user << user;
+    QTest::newRow("lower-cased, trailing dot, short words")
+        << QByteArray("Mail User@Example.COM. today") << user << user;
     QTest::newRow("every trailing dot") << QByteArray("user@example.com...") << user << user;
-    QTest::newRow("only dots stripped") << QByteArray("user@example.com-") << QStringList{"user@example.com-"} << QStringList{"user@example.com-"};
+    QTest::newRow("only dots stripped")
+        << QByteArray("user@example.com-") << QStringList{"user@example.com-"}
+        << QStringList{"user@example.com-"};
     QTest::newRow("leading dot") << QByteArray(".user@example.com") << none << none;
-    QTest::newRow("inner dots stay, trailing go") << QByteArray("ab..cd@example.zz.... x")
-                                                 << QStringList{"ab..cd@example.zz"} << QStringList{"ab..cd@example.zz"};
+    QTest::newRow("inner dots stay, trailing go")
+        << QByteArray("ab..cd@example.zz.... x") << QStringList{"ab..cd@example.zz"}
+        << QStringList{"ab..cd@example.zz"};
     QTest::newRow("dots only") << QByteArray("a .... b") << none << none;
     const QByteArray longAddress = "ab@" + QByteArray(100000, 'x') + ".zz";
-    QTest::newRow("long, then dots") << longAddress + QByteArray(100000, '.')
-                                     << QStringList{QString::fromLatin1(longAddress)}
-                                     << QStringList{QString::fromLatin1(longAddress)};
+    QTest::newRow("long, then dots")
+        << longAddress + QByteArray(100000, '.') << QStringList{QString::fromLatin1(longAddress)}
+        << QStringList{QString::fromLatin1(longAddress)};
     QTest::newRow("leading hyphen") << QByteArray("-user@example.com") << none << none;
-    QTest::newRow("leading underscore") << QByteArray("_user@example.com") << QStringList{"_user@example.com"} << QStringList{"_user@example.com"};
-    QTest::newRow("second @ at position 2") << QByteArray("@@ab.cd.zz") << QStringList{"@@ab.cd.zz"} << QStringList{"@@ab.cd.zz"};
-    QTest::newRow("8 characters") << QByteArray("ab@cd.zz") << QStringList{"ab@cd.zz"} << QStringList{"ab@cd.zz"};
+    QTest::newRow("leading underscore")
+        << QByteArray("_user@example.com") << QStringList{"_user@example.com"}
+        << QStringList{"_user@example.com"};
+    QTest::newRow("second @ at position 2")
+        << QByteArray("@@ab.cd.zz") << QStringList{"@@ab.cd.zz"} << QStringList{"@@ab.cd.zz"};
+    QTest::newRow("8 characters") << QByteArray("ab@cd.zz") << QStringList{"ab@cd.zz"}
+                                  << QStringList{"ab@cd.zz"};
     QTest::newRow("7 characters") << QByteArray("ab@c.zz") << none << none;
-    QTest::newRow("dot at L-2") << QByteArray("abcd@e.zz") << QStringList{"abcd@e.zz"} << QStringList{"abcd@e.zz"};
+    QTest::newRow("dot at L-2") << QByteArray("abcd@e.zz") << QStringList{"abcd@e.zz"}
+                                << QStringList{"abcd@e.zz"};
     QTest::newRow("dot only at L-1") << QByteArray("abc@de.z") << none << none;
     QTest::newRow("no dot") << QByteArray("abcd@mmzz") << none << none;
-    QTest::newRow("dot before @") << QByteArray("ab.cd@mmzz") << QStringList{"ab.cd@mmzz"} << QStringList{"ab.cd@mmzz"};
+    QTest::newRow("dot before @") << QByteArray("ab.cd@mmzz") << QStringList{"ab.cd@mmzz"}
+                                  << QStringList{"ab.cd@mmzz"};
     QTest::newRow("angle brackets") << QByteArray("<user@example.com>") << user << user;
     QTest::newRow("mailto") << QByteArray("mailto:user@example.com") << user << user;
     QTest::newRow("double quotes") << QByteArray("\"user@example.com\"") << user << user;
     QTest::newRow("plus ends a token") << QByteArray("tag+user@example.com") << user << user;
-    QTest::newRow("digit inside") << QByteArray("ab1cd@example.zz") << QStringList{"cd@example.zz"} << QStringList{"ab1cd@example.zz"};
-    QTest::newRow("digit before @") << QByteArray("abc1@mmmm.zz") << none << QStringList{"abc1@mmmm.zz"};
+    QTest::newRow("digit inside") << QByteArray("ab1cd@example.zz") << QStringList{"cd@example.zz"}
+                                  << QStringList{"ab1cd@example.zz"};
+    QTest::newRow("digit before @")
+        << QByteArray("abc1@mmmm.zz") << none << QStringList{"abc1@mmmm.zz"};
     QTest::newRow("digit first") << QByteArray("1abcd@ex.zz") << QStringList{"abcd@ex.zz"} << none;
     QTest::newRow("digit second") << QByteArray("a1bcd@ex.zz") << QStringList{"bcd@ex.zz"} << none;
     QTest::newRow("dot second") << QByteArray("x.y@example.org") << none << none;
-    QTest::newRow("case variants once") << QByteArray("User@Example.com user@example.com") << user << user;
-    QTest::newRow("bytes above 127 end tokens") << QByteArray("caf\xc3\xa9user@example.com\xff") << user << user;
-    QTest::newRow("control bytes end tokens") << QByteArray("\tuser@example.com\r\n\0x", 21) << user << user;
+    QTest::newRow("case variants once")
+        << QByteArray("User@Example.com user@example.com") << user << user;
+    QTest::newRow("bytes above 127 end tokens")
+        << QByteArray("caf\xc3\xa9user@example.com\xff") << user << user;
+    QTest::newRow("control bytes end tokens")
+        << QByteArray("\tuser@example.com\r\n\0x", 21) << user << user;
     QTest::newRow("empty") << QByteArray() << none << none;
 }
 
@@ -276,7 +295,7 @@ void TestRecogniser::veryLongTokens()
     // same rules as a short one, and it stops nothing after it.
     const QByteArray longLocal(3 * 1024 * 1024 + 17, 'Q');
     const QByteArray bytes = "start " + longLocal + "@Example.ZZ. then other@example.zz and "
-                             + longLocal + " no-at-sign " + longLocal + "." + longLocal + "@x";
+        + longLocal + " no-at-sign " + longLocal + "." + longLocal + "@x";
     const QStringList expected = {QStringLiteral("other@example.zz"),
                                   QString::fromLatin1(longLocal.toLower() + "@example.zz")};
     for (qsizetype blockSize : {qsizetype(4096), kReadBlockSize, qsizetype(7)}) {
@@ -288,7 +307,8 @@ void TestRecogniser::veryLongTokens()
     // A long run of dots alone is stripped to nothing; a long run then an address is one token.
     QCOMPARE(harvest(QByteArray(100000, '.'), false), QStringList());
     const QByteArray dotsThenAddress = "ab" + QByteArray(100000, '.') + "x@example.zz";
-    QCOMPARE(harvest(dotsThenAddress, false, 4096), QStringList{QString::fromLatin1(dotsThenAddress)});
+    QCOMPARE(harvest(dotsThenAddress, false, 4096),
+             QStringList{QString::fromLatin1(dotsThenAddress)});
 }
 
 void TestRecogniser::removingFileFeedsOnlyTheRemovingBatch()
@@ -326,7 +346,8 @@ void TestRecogniser::repeatedAndManyDistinctAddresses()
             QByteArray local = QByteArray::number(i, 26);
             for (char &c : local)
                 c = c <= '9' ? char('a' + c - '0') : char(c + 10);
-            bytes += (round == 0 ? "mail " + local + "@example.zz, " : "MAIL " + local.toUpper() + "@EXAMPLE.zz; ");
+            bytes += (round == 0 ? "mail " + local + "@example.zz, "
+                                 : "MAIL " + local.toUpper() + "@EXAMPLE.zz; ");
         }
     }
     const QStringList found = harvest(bytes, false, 4096);
@@ -380,7 +401,8 @@ void TestRecogniser::matchesPlainRuleOnRandomBytes()
     // edges and cross block boundaries.
     const std::string alphabet = "@@@...--__abcxyzABCXYZ0159 \t\n+<\xe9\x80";
     std::mt19937 random(4242);
-    const auto pick = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const auto pick
+        = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
     const AddressOrder order;
     std::size_t addressesSeen = 0;
     for (int round = 0; round < 6000; ++round) {
@@ -397,7 +419,9 @@ void TestRecogniser::matchesPlainRuleOnRandomBytes()
             const int style = pick(3); // random splits, single bytes, or one block
             std::size_t at = 0;
             while (at < text.size()) {
-                const std::size_t size = style == 0 ? std::size_t(1 + pick(40)) : style == 1 ? 1 : text.size();
+                const std::size_t size = style == 0 ? std::size_t(1 + pick(40))
+                    : style == 1                    ? 1
+                                                    : text.size();
                 const std::size_t take = std::min(size, text.size() - at);
                 recogniser.feed(QByteArrayView(text.data() + at, qsizetype(take)), batch);
                 at += take;

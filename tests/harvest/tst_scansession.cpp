@@ -65,8 +65,10 @@ QByteArray TestScanSession::write(const QString &name, const QByteArray &bytes)
 
 void TestScanSession::entryFormat()
 {
-    QCOMPARE(queueEntry(QStringLiteral("/a/b.txt"), FileMode::Adding), QStringLiteral("/a/b.txt + Plus "));
-    QCOMPARE(queueEntry(QStringLiteral("/a/b.txt"), FileMode::Removing), QStringLiteral("/a/b.txt - Minus"));
+    QCOMPARE(queueEntry(QStringLiteral("/a/b.txt"), FileMode::Adding),
+             QStringLiteral("/a/b.txt + Plus "));
+    QCOMPARE(queueEntry(QStringLiteral("/a/b.txt"), FileMode::Removing),
+             QStringLiteral("/a/b.txt - Minus"));
     QCOMPARE(modeMarker(FileMode::Adding).size(), kMarkerLength);
     QCOMPARE(modeMarker(FileMode::Removing).size(), kMarkerLength);
     QCOMPARE(entryMode(u"/x - Minus"), FileMode::Removing);
@@ -107,10 +109,12 @@ void TestScanSession::sameAsASequentialScan()
         QByteArray text;
         const int count = random.bounded(0, 12);
         for (int n = 0; n < count; ++n)
-            text += numbered(random.bounded(60)).toLatin1() + (random.bounded(2) ? "\n" : QByteArray(3000, ' '));
+            text += numbered(random.bounded(60)).toLatin1()
+                + (random.bounded(2) ? "\n" : QByteArray(3000, ' '));
         const FileMode mode = random.bounded(4) == 0 ? FileMode::Removing : FileMode::Adding;
         if (random.bounded(10) == 0)
-            files.append({QFile::encodeName(m_dir->filePath(QStringLiteral("missing%1").arg(i))), mode});
+            files.append(
+                {QFile::encodeName(m_dir->filePath(QStringLiteral("missing%1").arg(i))), mode});
         else
             files.append({write(QStringLiteral("f%1.txt").arg(i), text), mode});
     }
@@ -127,9 +131,10 @@ void TestScanSession::sameAsASequentialScan()
         WorkingList adding(m_order);
         WorkingList removing(m_order);
         recogniser.getnumbers(false);
-        expectedOutcomes << readQueuedFile(QFile::decodeName(file.path), OpenAccess::ReadOnly, recogniser,
-                                           batchFor(file.mode, adding, removing));
-        applyBatches(expected, adding, removing, limit, [&](const QStringList &page) { expectedPages << page; });
+        expectedOutcomes << readQueuedFile(QFile::decodeName(file.path), OpenAccess::ReadOnly,
+                                           recogniser, batchFor(file.mode, adding, removing));
+        applyBatches(expected, adding, removing, limit,
+                     [&](const QStringList &page) { expectedPages << page; });
     }
 
     WorkingList master(m_order);
@@ -139,7 +144,8 @@ void TestScanSession::sameAsASequentialScan()
     ReaderOptions options;
     options.workers = workers;
     options.splitThreshold = 2000;
-    ScanSession session(master, files, QLocale(), limit, [&](const QStringList &page) { pages << page; }, options);
+    ScanSession session(
+        master, files, QLocale(), limit, [&](const QStringList &page) { pages << page; }, options);
     QCOMPARE(session.fileCount(), files.size());
     QCOMPARE(runToEnd(session), expectedOutcomes);
     QVERIFY(session.atEnd());
@@ -164,14 +170,16 @@ void TestScanSession::failuresAreDeniedAndTheScanGoesOn()
     master.add(QStringLiteral("bob.ross@example.org"));
     ReaderOptions options;
     options.regularFilesOnly = true;
-    ScanSession session(master, files, QLocale(), 100, [](const QStringList &) { QFAIL("no page"); }, options);
+    ScanSession session(
+        master, files, QLocale(), 100, [](const QStringList &) { QFAIL("no page"); }, options);
     std::optional<FileRead> read = session.takeNext(std::chrono::milliseconds(10000));
     QCOMPARE(read->index, 0);
     QCOMPARE(read->outcome, ReadOutcome::AccessDenied);
     QVERIFY(!read->opened);
     session.apply(*read);
-    QCOMPARE(runToEnd(session), (QList<ReadOutcome>{ReadOutcome::AccessDenied, ReadOutcome::AccessDenied,
-                                                    ReadOutcome::Completed, ReadOutcome::Completed}));
+    QCOMPARE(runToEnd(session),
+             (QList<ReadOutcome>{ReadOutcome::AccessDenied, ReadOutcome::AccessDenied,
+                                 ReadOutcome::Completed, ReadOutcome::Completed}));
     QCOMPARE(master.entries(), QStringList{QStringLiteral("anna.lee@example.com")});
 }
 
@@ -187,8 +195,10 @@ void TestScanSession::cancel()
 {
     QFETCH(QString, stage);
     // one.txt: 25 addresses (two pages of 10 with the limit 10); held.txt: many blocks.
-    const QByteArray one = write(QStringLiteral("one.txt"), numberedRange(1, 25).join(u' ').toLatin1());
-    const QByteArray held = write(QStringLiteral("held.txt"), "zed.held@example.com" + QByteArray(1 << 20, ' '));
+    const QByteArray one
+        = write(QStringLiteral("one.txt"), numberedRange(1, 25).join(u' ').toLatin1());
+    const QByteArray held
+        = write(QStringLiteral("held.txt"), "zed.held@example.com" + QByteArray(1 << 20, ' '));
     const QByteArray after = write(QStringLiteral("after.txt"), "zz.after@example.com");
     QList<QueuedFile> files;
     if (stage != u"first")
@@ -203,11 +213,14 @@ void TestScanSession::cancel()
     options.readStep = hold.step();
     QList<QStringList> pages;
     ScanSession *running = nullptr;
-    ScanSession session(master, files, QLocale(), 10, [&](const QStringList &page) {
-        pages << page;
-        if (stage == u"pages")
-            running->cancel(); // while the first page is being saved
-    }, options);
+    ScanSession session(
+        master, files, QLocale(), 10,
+        [&](const QStringList &page) {
+            pages << page;
+            if (stage == u"pages")
+                running->cancel(); // while the first page is being saved
+        },
+        options);
     running = &session;
 
     if (stage != u"first") {
@@ -235,7 +248,8 @@ void TestScanSession::cancel()
     } else {
         // The page being saved is cut; no further one.
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(pages.first(), QStringList{QStringLiteral("kept@example.com")} + numberedRange(1, 9));
+        QCOMPARE(pages.first(),
+                 QStringList{QStringLiteral("kept@example.com")} + numberedRange(1, 9));
         QCOMPARE(master.size(), 16);
     }
     QVERIFY(!master.entries().contains(QStringLiteral("zed.held@example.com")));

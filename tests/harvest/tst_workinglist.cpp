@@ -16,17 +16,17 @@ namespace {
 class PlainList
 {
 public:
-    explicit PlainList(const QLocale &locale) : m_collator(locale)
+    explicit PlainList(const QLocale &locale)
+        : m_collator(locale)
     {
         m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     }
 
     void add(const QString &entry)
     {
-        const auto at = std::lower_bound(entries.begin(), entries.end(), entry,
-                                         [this](const QString &a, const QString &b) {
-                                             return m_collator.compare(a, b) < 0;
-                                         });
+        const auto at = std::lower_bound(
+            entries.begin(), entries.end(), entry,
+            [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
         if (at != entries.end() && m_collator.compare(*at, entry) == 0)
             return;
         entries.insert(at, entry);
@@ -34,11 +34,11 @@ public:
 
     qsizetype indexOf(const QString &entry) const
     {
-        const auto at = std::lower_bound(entries.begin(), entries.end(), entry,
-                                         [this](const QString &a, const QString &b) {
-                                             return m_collator.compare(a, b) < 0;
-                                         });
-        return at != entries.end() && m_collator.compare(*at, entry) == 0 ? at - entries.begin() : -1;
+        const auto at = std::lower_bound(
+            entries.begin(), entries.end(), entry,
+            [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+        return at != entries.end() && m_collator.compare(*at, entry) == 0 ? at - entries.begin()
+                                                                          : -1;
     }
 
     void removeExact(const QStringList &removals)
@@ -64,10 +64,12 @@ QString randomEntry(std::mt19937 &random, int spread = 0)
     // Case variants, entries beyond ASCII (Latin-1 and wider), and some that the collator
     // finds equal to plain ones although they are not plain themselves: a fullwidth letter,
     // a soft hyphen it ignores.
-    static const QStringList locals = {"anna", "Anna", "bob", "BOB", "b-ob", "b_ob", "carl.x", "dora",
-                                       "i", "I", "\u0131", "\u0130", "\u00e9mile", "Emile", "aa", "\u00e5",
-                                       "\uff42ob", "bo\u00adb", "\u00c9MILE"};
-    static const QStringList domains = {"example.zz", "Example.ZZ", "ex-ample.zz", "ex.ample.zz", "b.cc"};
+    static const QStringList locals
+        = {"anna", "Anna",   "bob",      "BOB",       "b-ob",      "b_ob",       "carl.x",
+           "dora", "i",      "I",        "\u0131",    "\u0130",    "\u00e9mile", "Emile",
+           "aa",   "\u00e5", "\uff42ob", "bo\u00adb", "\u00c9MILE"};
+    static const QStringList domains
+        = {"example.zz", "Example.ZZ", "ex-ample.zz", "ex.ample.zz", "b.cc"};
     const auto pick = [&random](qsizetype bound) {
         return std::uniform_int_distribution<qsizetype>(0, bound - 1)(random);
     };
@@ -157,7 +159,8 @@ void TestWorkingList::behavesLikeSortedInsert()
     QFETCH(int, spread);
     const AddressOrder order{QLocale(locale)};
     std::mt19937 random(99);
-    const auto pick = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const auto pick
+        = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
     // Up to a few thousand entries per operation on the long lists.
     const int most = spread > 0 ? 2000 : 12;
 
@@ -166,7 +169,8 @@ void TestWorkingList::behavesLikeSortedInsert()
         for (int i = pick(most); i > 0; --i)
             plain.add(randomEntry(random, spread));
         // Starts as a scan does, from the address list; now and then from nothing.
-        WorkingList list = pick(4) ? WorkingList::fromSortedUnique(order, plain.entries) : WorkingList(order);
+        WorkingList list
+            = pick(4) ? WorkingList::fromSortedUnique(order, plain.entries) : WorkingList(order);
         if (list.isEmpty())
             plain.entries.clear();
         // A copy shares the entries until one of the two changes.
@@ -200,7 +204,8 @@ void TestWorkingList::behavesLikeSortedInsert()
                 const int count = pick(most / 3 + 4);
                 const QStringList page = list.firstEntries(count);
                 list.removeFirst(page.size());
-                QCOMPARE(page, plain.entries.first(std::min<qsizetype>(count, plain.entries.size())));
+                QCOMPARE(page,
+                         plain.entries.first(std::min<qsizetype>(count, plain.entries.size())));
                 plain.entries.remove(0, page.size());
                 break;
             }
@@ -226,7 +231,8 @@ void TestWorkingList::behavesLikeSortedInsert()
                 QList<QStringList> pages;
                 const QStringList added = adding.entries();
                 const QStringList removed = removing.entries();
-                applyBatches(list, adding, removing, limit, [&pages](const QStringList &page) { pages.append(page); });
+                applyBatches(list, adding, removing, limit,
+                             [&pages](const QStringList &page) { pages.append(page); });
                 for (const QString &entry : added)
                     plain.add(entry);
                 QList<QStringList> expected;
@@ -251,7 +257,8 @@ void TestWorkingList::behavesLikeSortedInsert()
                     const int i = pick(int(plain.entries.size()));
                     QCOMPARE(list.at(i), plain.entries.at(i));
                     QCOMPARE(list.indexOf(plain.entries.at(i)), i);
-                    const QString other = pick(2) ? plain.entries.at(i).toUpper() : randomEntry(random, spread);
+                    const QString other
+                        = pick(2) ? plain.entries.at(i).toUpper() : randomEntry(random, spread);
                     QCOMPARE(list.indexOf(other), plain.indexOf(other));
                     QCOMPARE(list.entries(i, 5), plain.entries.mid(i, 5));
                 }
@@ -333,7 +340,8 @@ void TestWorkingList::manyAddressesStaySortedAndUnique()
     const int count = 200000;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < count; ++i) {
-            const QString entry = QStringLiteral("name%1@host%2.example.zz").arg((i * 7919) % count).arg(i % 97);
+            const QString entry
+                = QStringLiteral("name%1@host%2.example.zz").arg((i * 7919) % count).arg(i % 97);
             list.add(pass == 0 ? entry : entry.toUpper());
         }
     }

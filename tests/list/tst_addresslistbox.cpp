@@ -75,7 +75,8 @@ void TestAddressListBox::columnsShareTheWidth()
 
     QCOMPARE(m_list->columns(), columns);
     QCOMPARE(m_list->gridSize().width(), m_list->viewport()->width() / columns);
-    QTRY_COMPARE(m_list->visualRect(m_model->index(0)).width(), m_list->viewport()->width() / columns);
+    QTRY_COMPARE(m_list->visualRect(m_model->index(0)).width(),
+                 m_list->viewport()->width() / columns);
 
     m_list->resize(731, 200);
     QTRY_COMPARE(m_list->gridSize().width(), m_list->viewport()->width() / columns);

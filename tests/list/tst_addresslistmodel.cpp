@@ -33,8 +33,9 @@ void TestAddressListModel::addEntryKeepsOrderAndIgnoresCaseVariants()
     QVERIFY(!model.addEntry(QStringLiteral("ALICE@EXAMPLE.COM")));
     QVERIFY(!model.addEntry(QStringLiteral("Mike@Example.com")));
 
-    QCOMPARE(model.entries(), QStringList({"Alice@example.com", "bob@example.com", "mike@example.com",
-                                           "zoe@example.com"}));
+    QCOMPARE(model.entries(),
+             QStringList(
+                 {"Alice@example.com", "bob@example.com", "mike@example.com", "zoe@example.com"}));
     QCOMPARE(model.count(), 4);
     QCOMPARE(model.entryAt(1), QStringLiteral("bob@example.com"));
     // Each accepted entry is one inserted row at its sorted place; rejected ones signal nothing.
@@ -65,7 +66,8 @@ void TestAddressListModel::containsEqual()
     QFETCH(bool, found);
     AddressListModel model;
     QVERIFY(!model.containsEqual(text));
-    model.setEntries({"zoe@example.com", "alice@example.com", "bob@example.com", "mike@example.com"});
+    model.setEntries(
+        {"zoe@example.com", "alice@example.com", "bob@example.com", "mike@example.com"});
     QCOMPARE(model.containsEqual(text), found);
 }
 
@@ -75,15 +77,18 @@ void TestAddressListModel::setEntriesSortsAndKeepsTheFirstOfEqualEntries()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setEntries({"mike@example.com", "Bob@example.com", "alice@example.com", "bob@EXAMPLE.com",
                       "mike@example.com", "ALICE@example.com"});
-    QCOMPARE(model.entries(), QStringList({"alice@example.com", "Bob@example.com", "mike@example.com"}));
+    QCOMPARE(model.entries(),
+             QStringList({"alice@example.com", "Bob@example.com", "mike@example.com"}));
 }
 
 void TestAddressListModel::setEntriesIsOneResetWhetherSortedOrNot_data()
 {
     QTest::addColumn<QStringList>("input");
-    QTest::newRow("sorted and unique") << QStringList({"a@example.com", "b@example.com", "c@example.com"});
+    QTest::newRow("sorted and unique")
+        << QStringList({"a@example.com", "b@example.com", "c@example.com"});
     QTest::newRow("unsorted") << QStringList({"c@example.com", "a@example.com", "b@example.com"});
-    QTest::newRow("sorted with a case variant") << QStringList({"a@example.com", "A@example.com", "b@example.com"});
+    QTest::newRow("sorted with a case variant")
+        << QStringList({"a@example.com", "A@example.com", "b@example.com"});
     QTest::newRow("empty") << QStringList();
 }
 
@@ -112,7 +117,9 @@ void TestAddressListModel::sortedInputGivesTheSameListAsShuffledInput()
     QStringList input;
     QRandomGenerator random(20240601);
     for (int i = 0; i < 5000; ++i) {
-        QString address = QStringLiteral("user%1@host%2.example.com").arg(random.bounded(3000)).arg(random.bounded(4));
+        QString address = QStringLiteral("user%1@host%2.example.com")
+                              .arg(random.bounded(3000))
+                              .arg(random.bounded(4));
         if (random.bounded(5) == 0)
             address = address.toUpper();
         input.append(address);
@@ -122,7 +129,8 @@ void TestAddressListModel::sortedInputGivesTheSameListAsShuffledInput()
     const QStringList settled = fromShuffled.entries();
     QVERIFY(settled.size() < input.size());
     for (int i = 1; i < settled.size(); ++i)
-        QVERIFY2(fromShuffled.order().lessThan(settled.at(i - 1), settled.at(i)), qPrintable(settled.at(i)));
+        QVERIFY2(fromShuffled.order().lessThan(settled.at(i - 1), settled.at(i)),
+                 qPrintable(settled.at(i)));
 
     AddressListModel fromSorted;
     fromSorted.setEntries(settled);

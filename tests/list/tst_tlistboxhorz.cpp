@@ -19,7 +19,14 @@ public:
     mutable int measured = 0;
 };
 
-enum class Change { None, Append, Insert, Remove, Replace, Clear };
+enum class Change {
+    None,
+    Append,
+    Insert,
+    Remove,
+    Replace,
+    Clear
+};
 
 int widthWithMargin(const QFont &font, const QString &entry)
 {
@@ -65,22 +72,26 @@ void TestTListBoxHorz::extentFollowsTheEntries_data()
     QTest::addColumn<QStringList>("after");
 
     QTest::newRow("empty list") << QStringList() << Change::None << 0 << QString() << QStringList();
-    QTest::newRow("first entry") << QStringList() << Change::Append << 0 << Middle << QStringList{Middle};
-    QTest::newRow("narrower after wider") << QStringList{Wide} << Change::Append << 0 << Narrow
-                                          << QStringList{Wide, Narrow};
-    QTest::newRow("wider inserted before") << QStringList{Narrow} << Change::Insert << 0 << Wide
-                                           << QStringList{Wide, Narrow};
-    QTest::newRow("deleting the widest") << QStringList{Narrow, Wide, Middle} << Change::Remove << 1 << QString()
-                                         << QStringList{Narrow, Middle};
-    QTest::newRow("deleting a narrower one") << QStringList{Narrow, Wide, Middle} << Change::Remove << 0
-                                             << QString() << QStringList{Wide, Middle};
-    QTest::newRow("deleting the last one") << QStringList{Middle} << Change::Remove << 0 << QString()
-                                           << QStringList();
-    QTest::newRow("clearing") << QStringList{Narrow, Wide} << Change::Clear << 0 << QString() << QStringList();
-    QTest::newRow("replacing with wider text") << QStringList{Narrow, Middle} << Change::Replace << 0
-                                               << Narrow + Wide << QStringList{Narrow + Wide, Middle};
+    QTest::newRow("first entry") << QStringList() << Change::Append << 0 << Middle
+                                 << QStringList{Middle};
+    QTest::newRow("narrower after wider")
+        << QStringList{Wide} << Change::Append << 0 << Narrow << QStringList{Wide, Narrow};
+    QTest::newRow("wider inserted before")
+        << QStringList{Narrow} << Change::Insert << 0 << Wide << QStringList{Wide, Narrow};
+    QTest::newRow("deleting the widest") << QStringList{Narrow, Wide, Middle} << Change::Remove << 1
+                                         << QString() << QStringList{Narrow, Middle};
+    QTest::newRow("deleting a narrower one") << QStringList{Narrow, Wide, Middle} << Change::Remove
+                                             << 0 << QString() << QStringList{Wide, Middle};
+    QTest::newRow("deleting the last one")
+        << QStringList{Middle} << Change::Remove << 0 << QString() << QStringList();
+    QTest::newRow("clearing") << QStringList{Narrow, Wide} << Change::Clear << 0 << QString()
+                              << QStringList();
+    QTest::newRow("replacing with wider text")
+        << QStringList{Narrow, Middle} << Change::Replace << 0 << Narrow + Wide
+        << QStringList{Narrow + Wide, Middle};
     QTest::newRow("replacing the widest with narrower text")
-        << QStringList{Middle, Wide} << Change::Replace << 1 << Narrow << QStringList{Middle, Narrow};
+        << QStringList{Middle, Wide} << Change::Replace << 1 << Narrow
+        << QStringList{Middle, Narrow};
 }
 
 void TestTListBoxHorz::extentFollowsTheEntries()

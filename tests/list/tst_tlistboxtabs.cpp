@@ -35,17 +35,18 @@ void TestTListBoxTabs::tabStopConversion_data()
     QTest::addColumn<QList<int>>("dialogStops");
     QTest::addColumn<QList<int>>("pixelStops");
 
-    QTest::newRow("dialog units 32, 64 at base 8") << false << 8 << QList<int>{32, 64} << QList<int>{32, 64}
-                                                   << QList<int>{64, 128};
-    QTest::newRow("pixels 6 at base 8") << true << 8 << QList<int>{6} << QList<int>{3} << QList<int>{6};
+    QTest::newRow("dialog units 32, 64 at base 8")
+        << false << 8 << QList<int>{32, 64} << QList<int>{32, 64} << QList<int>{64, 128};
+    QTest::newRow("pixels 6 at base 8")
+        << true << 8 << QList<int>{6} << QList<int>{3} << QList<int>{6};
     // x * 6 / 4 for x = 1, 3, 5, -1 is 1.5, 4.5, 7.5, -1.5: halves go to the even neighbour.
-    QTest::newRow("dialog halves at base 6") << false << 6 << QList<int>{1, 3, 5, -1} << QList<int>{1, 3, 5, -1}
-                                             << QList<int>{2, 4, 8, -2};
+    QTest::newRow("dialog halves at base 6") << false << 6 << QList<int>{1, 3, 5, -1}
+                                             << QList<int>{1, 3, 5, -1} << QList<int>{2, 4, 8, -2};
     // x * 4 / 8 for x = 1, 3, 5, -1 is 0.5, 1.5, 2.5, -0.5.
-    QTest::newRow("pixel halves at base 8") << true << 8 << QList<int>{1, 3, 5, -1} << QList<int>{0, 2, 2, 0}
-                                            << QList<int>{1, 3, 5, -1};
-    QTest::newRow("pixels not a multiple at base 7") << true << 7 << QList<int>{10, 100} << QList<int>{6, 57}
-                                                     << QList<int>{10, 100};
+    QTest::newRow("pixel halves at base 8") << true << 8 << QList<int>{1, 3, 5, -1}
+                                            << QList<int>{0, 2, 2, 0} << QList<int>{1, 3, 5, -1};
+    QTest::newRow("pixels not a multiple at base 7")
+        << true << 7 << QList<int>{10, 100} << QList<int>{6, 57} << QList<int>{10, 100};
     QTest::newRow("no stops") << false << 8 << QList<int>{} << QList<int>{} << QList<int>{};
 }
 
@@ -87,7 +88,7 @@ void TestTListBoxTabs::entriesAreMeasuredWithTabsExpanded_data()
     QTest::addColumn<QList<int>>("pixelStops"); // empty: none set
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("lastStop"); // where the text after the last tab starts
-    QTest::addColumn<QString>("tail");  // the text after the last tab
+    QTest::addColumn<QString>("tail"); // the text after the last tab
 
     // Base unit 8: default stops every 32 dialog units, 64 pixels.
     QTest::newRow("no tab") << QList<int>{40, 100} << "abc" << 0 << "abc";
@@ -113,7 +114,8 @@ void TestTListBoxTabs::entriesAreMeasuredWithTabsExpanded()
     const QFontMetrics metrics(list.font());
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("ab")) < 30); // the cases assume short pieces
 
-    const int expected = metrics.horizontalAdvance(QLatin1Char('X')) + lastStop + metrics.horizontalAdvance(tail);
+    const int expected
+        = metrics.horizontalAdvance(QLatin1Char('X')) + lastStop + metrics.horizontalAdvance(tail);
     QCOMPARE(list.EntryWidth(entry), expected);
     QCOMPARE(list.EntryWidthZ(entry.constData()), expected);
 }
@@ -172,7 +174,8 @@ void TestTListBoxTabs::tabsAreDrawnAtTheStopsTheyAreMeasuredWith()
     const int margin = inkedColumns.first(); // where the text starts in the row
     QVERIFY2(margin < 10, qPrintable(QString::number(margin)));
     for (int x : std::as_const(inkedColumns))
-        QVERIFY2(x <= margin + w + 2 || (x >= margin + 148 && x <= margin + 152 + w), qPrintable(QString::number(x)));
+        QVERIFY2(x <= margin + w + 2 || (x >= margin + 148 && x <= margin + 152 + w),
+                 qPrintable(QString::number(x)));
     QVERIFY(inkedColumns.last() >= margin + 150);
 }
 

@@ -97,7 +97,8 @@ QByteArray iniFile(const QStringList &values)
     QByteArray ini = "[General]\n";
     for (int i = 0; i < kValues; ++i) {
         if (!values[i].isNull())
-            ini += QByteArray(valueNames[i].toLatin1()).replace(" ", "%20") + '=' + values[i].toUtf8() + '\n';
+            ini += QByteArray(valueNames[i].toLatin1()).replace(" ", "%20") + '='
+                + values[i].toUtf8() + '\n';
     }
     return ini;
 }
@@ -265,12 +266,14 @@ void TestSettingsStore::notTextGivesInvalidDataType_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("Listmax as a number") << 8 << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)");
+    QTest::newRow("Listmax as a number")
+        << 8 << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)");
     QTest::newRow("Listmax as a list") << 8 << QStringLiteral("100, 200");
     QTest::newRow("Listmax as bytes") << 8 << QStringLiteral("@ByteArray(5000)");
     QTest::newRow("Listmax as an unknown variant") << 8 << QStringLiteral("@Variant(garbage)");
     QTest::newRow("Listmax invalid") << 8 << QStringLiteral("@Invalid()");
-    QTest::newRow("Decode as a number") << 9 << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)");
+    QTest::newRow("Decode as a number")
+        << 9 << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)");
     QTest::newRow("Columns as a list") << 1 << QStringLiteral("3,4");
     QTest::newRow("Autosave as a rectangle") << 0 << QStringLiteral("@Rect(0 0 1 1)");
 }
@@ -291,8 +294,8 @@ void TestSettingsStore::notTextGivesInvalidDataType()
 
     QCOMPARE(error, QStringLiteral("Invalid data type for '%1'").arg(valueNames[index]));
     // Values before the bad one have been replaced; it and those after keep their old text.
-    const QStringList expected =
-        numbered(QStringLiteral("new")).mid(0, index) + numbered(QStringLiteral("old")).mid(index);
+    const QStringList expected = numbered(QStringLiteral("new")).mid(0, index)
+        + numbered(QStringLiteral("old")).mid(index);
     QCOMPARE(texts(pref), expected);
 }
 
@@ -301,9 +304,9 @@ void TestSettingsStore::cutShortFileReadsWhatSurvives_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("half-written")
-        << QByteArray("[General]\nAutosave=Yes\nColumns=3\nDefault%20Open%20Dir=/ho")
-        << QStringList{"Yes", "3", "/ho", "", "", "", "", "", "", ""};
+    QTest::newRow("half-written") << QByteArray(
+        "[General]\nAutosave=Yes\nColumns=3\nDefault%20Open%20Dir=/ho")
+                                  << QStringList{"Yes", "3", "/ho", "", "", "", "", "", "", ""};
     QTest::newRow("cut inside a quoted text")
         << QByteArray("[General]\nAutosave=Yes\nDelimiter=\"a, b")
         << QStringList{"Yes", "", "", "", "a, b", "", "", "", "", ""};
@@ -340,15 +343,24 @@ void TestSettingsStore::unusableFileIsSetAside_data()
 
     // Regressions: a pipe hung the start, a link to /dev/zero read until memory ran out,
     // random bytes were silently taken for empty settings and then written over.
-    QTest::newRow("binary garbage") << "garbage" << "is damaged";
-    QTest::newRow("NUL bytes") << "nul" << "is damaged";
-    QTest::newRow("garbage between good lines") << "mixed" << "is damaged";
-    QTest::newRow("broken section header") << "header" << "is damaged";
-    QTest::newRow("pipe") << "pipe" << "is not a regular file";
-    QTest::newRow("link to /dev/zero") << "device" << "is not a regular file";
-    QTest::newRow("folder") << "folder" << "is not a regular file";
-    QTest::newRow("larger than 1 MiB") << "large" << "is larger than 1 MiB";
-    QTest::newRow("unreadable") << "unreadable" << "cannot be read (Permission denied)";
+    QTest::newRow("binary garbage") << "garbage"
+                                    << "is damaged";
+    QTest::newRow("NUL bytes") << "nul"
+                               << "is damaged";
+    QTest::newRow("garbage between good lines") << "mixed"
+                                                << "is damaged";
+    QTest::newRow("broken section header") << "header"
+                                           << "is damaged";
+    QTest::newRow("pipe") << "pipe"
+                          << "is not a regular file";
+    QTest::newRow("link to /dev/zero") << "device"
+                                       << "is not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "is not a regular file";
+    QTest::newRow("larger than 1 MiB") << "large"
+                                       << "is larger than 1 MiB";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "cannot be read (Permission denied)";
 }
 
 void TestSettingsStore::unusableFileIsSetAside()
@@ -368,12 +380,14 @@ void TestSettingsStore::unusableFileIsSetAside()
     } else if (kind == QLatin1String("nul")) {
         bytes = QByteArray(1000, '\0');
     } else if (kind == QLatin1String("mixed")) {
-        static const char mixed[] = "[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n";
+        static const char mixed[]
+            = "[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n";
         bytes = QByteArray(mixed, sizeof mixed - 1);
     } else if (kind == QLatin1String("header")) {
         bytes = "[Gen\neral]\nAutosave=Yes\n[General]\nColumns=5\n";
     } else if (kind == QLatin1String("large")) {
-        bytes = iniFile(numbered(QStringLiteral("stored"))) + ';' + QByteArray(trawlix::MaxSettingsFileSize, 'x');
+        bytes = iniFile(numbered(QStringLiteral("stored"))) + ';'
+            + QByteArray(trawlix::MaxSettingsFileSize, 'x');
     } else if (kind == QLatin1String("unreadable")) {
         bytes = iniFile(numbered(QStringLiteral("stored")));
     }
@@ -401,10 +415,11 @@ void TestSettingsStore::unusableFileIsSetAside()
     // One message naming the file and why; the properties as they were (the defaults at a start).
     const QString kept = settingsFile() + QStringLiteral(".damaged");
     QCOMPARE(unusable.count(), 1);
-    QCOMPARE(unusable.first().first().toString(),
-             QStringLiteral("The settings file %1 %2, so its settings are not used.\n"
-                            "It has been kept as %3, and new settings will be saved in its place.")
-                 .arg(QDir::toNativeSeparators(settingsFile()), reason, QDir::toNativeSeparators(kept)));
+    QCOMPARE(
+        unusable.first().first().toString(),
+        QStringLiteral("The settings file %1 %2, so its settings are not used.\n"
+                       "It has been kept as %3, and new settings will be saved in its place.")
+            .arg(QDir::toNativeSeparators(settingsFile()), reason, QDir::toNativeSeparators(kept)));
     QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
     // Kept as it was, under the new name.
     QVERIFY(!QFileInfo::exists(settingsFile()) && !QFileInfo(settingsFile()).isSymLink());
@@ -441,7 +456,8 @@ void TestSettingsStore::earlierDamagedCopyIsKept()
     pref.Loadprefs();
 
     QCOMPARE(unusable.count(), 1);
-    QVERIFY(unusable.first().first().toString().contains(QDir::toNativeSeparators(kept + QStringLiteral(".3"))));
+    QVERIFY(unusable.first().first().toString().contains(
+        QDir::toNativeSeparators(kept + QStringLiteral(".3"))));
     QCOMPARE(readFile(kept), QByteArray("earlier"));
     QCOMPARE(readFile(kept + QStringLiteral(".2")), QByteArray("earlier still"));
     QCOMPARE(readFile(kept + QStringLiteral(".3")), QByteArray("now\n"));
@@ -471,8 +487,10 @@ void TestSettingsStore::uncreatableFolderGivesCreateKeyFailure()
     identify(pref, m_dir->filePath(QStringLiteral("plain/config")));
     setTexts(pref, numbered(QStringLiteral("mine")));
 
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to create key Norvane Software"));
-    QCOMPARE(errorOf([&] { pref.Loadprefs(); }), QStringLiteral("Failed to create key Norvane Software"));
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
+             QStringLiteral("Failed to create key Norvane Software"));
+    QCOMPARE(errorOf([&] { pref.Loadprefs(); }),
+             QStringLiteral("Failed to create key Norvane Software"));
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
 }
 
@@ -484,9 +502,10 @@ void TestSettingsStore::unwritableFileGivesSetDataFailure()
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("mine")));
 
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to set data for 'Autosave'"));
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
+             QStringLiteral("Failed to set data for 'Autosave'"));
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine"))); // no final Loadprefs
-    QVERIFY(QFileInfo(settingsFile()).isDir()); // nothing written over it
+    QVERIFY(QFileInfo(settingsFile()).isDir());              // nothing written over it
 
     // Loading sets it aside, so the next save succeeds.
     QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
@@ -531,7 +550,8 @@ void TestSettingsStore::fileThatCannotBeReplacedStaysAsItWas()
     writeFile(pref.filePath(), oldFile);
 
     setTexts(pref, numbered(QStringLiteral("new")));
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }), QStringLiteral("Failed to set data for 'Autosave'"));
+    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
+             QStringLiteral("Failed to set data for 'Autosave'"));
 
     QCOMPARE(readFile(pref.filePath()), oldFile);
     QCOMPARE(QDir(vendorFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -561,8 +581,8 @@ void TestSettingsStore::saveFallingShortKeepsEarlierValues()
     }
 
     QCOMPARE(error, QStringLiteral("Failed to set data for 'Default Save Dir'"));
-    const QStringList expected =
-        numbered(QStringLiteral("new")).mid(0, 3) + numbered(QStringLiteral("old")).mid(3);
+    const QStringList expected
+        = numbered(QStringLiteral("new")).mid(0, 3) + numbered(QStringLiteral("old")).mid(3);
     // Regression: QSettings kept the unsaved value in its cache and served it to later reads.
     pref.Loadprefs();
     QCOMPARE(texts(pref), expected);

@@ -191,7 +191,8 @@ void TestTForm4::layoutAndButtons()
              QStringLiteral("Include email addresses which contain numbers"));
     QCOMPARE(dialog.CheckBox1->text(),
              QStringLiteral("Auto save to file when list maximum reached"));
-    QCOMPARE(dialog.CheckBox4->text(), QStringLiteral("Look inside &compressed files and documents"));
+    QCOMPARE(dialog.CheckBox4->text(),
+             QStringLiteral("Look inside &compressed files and documents"));
     QCOMPARE(dialog.CheckBox4->parentWidget(), dialog.CheckBox2->parentWidget()); // Scan Options
     for (QCheckBox *box : {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3, dialog.CheckBox4})
         QCOMPARE(box->layoutDirection(), Qt::RightToLeft); // caption left of the box
@@ -218,7 +219,8 @@ void TestTForm4::otherOptionsAreNotClipped()
         for (QWidget *control : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (!control->isVisible())
                 continue;
-            const QString name = group->title() + QStringLiteral(": ") + control->metaObject()->className();
+            const QString name
+                = group->title() + QStringLiteral(": ") + control->metaObject()->className();
             QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(name));
             QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(name));
             QVERIFY2(group->contentsRect().contains(control->geometry()), qPrintable(name));
@@ -262,17 +264,27 @@ void TestTForm4::upDownShowsTheNearerBound_data()
     QTest::addColumn<int>("listmaxShown");
     QTest::addColumn<int>("columnsShown");
 
-    QTest::newRow("in range") << "2500" << "4" << 2500 << 4;
-    QTest::newRow("off the steps") << "250" << "2" << 250 << 2;
-    QTest::newRow("the bounds") << "100" << "5" << 100 << 5;
-    QTest::newRow("above") << "30000" << "6" << 5000 << 5;
-    QTest::newRow("below") << "99" << "0" << 100 << 1;
-    QTest::newRow("negative") << "-5" << "-1" << 100 << 1;
+    QTest::newRow("in range") << "2500"
+                              << "4" << 2500 << 4;
+    QTest::newRow("off the steps") << "250"
+                                   << "2" << 250 << 2;
+    QTest::newRow("the bounds") << "100"
+                                << "5" << 100 << 5;
+    QTest::newRow("above") << "30000"
+                           << "6" << 5000 << 5;
+    QTest::newRow("below") << "99"
+                           << "0" << 100 << 1;
+    QTest::newRow("negative") << "-5"
+                              << "-1" << 100 << 1;
     // Beyond a 16-bit position: shown as the bound, not refused with a range check error.
-    QTest::newRow("above 32767") << "40000" << "40000" << 5000 << 5;
-    QTest::newRow("below -32768") << "-40000" << "-70000" << 100 << 1;
-    QTest::newRow("32-bit extremes") << "2147483647" << "-2147483648" << 5000 << 1;
-    QTest::newRow("leading spaces and sign") << "  +700" << " 2" << 700 << 2;
+    QTest::newRow("above 32767") << "40000"
+                                 << "40000" << 5000 << 5;
+    QTest::newRow("below -32768") << "-40000"
+                                  << "-70000" << 100 << 1;
+    QTest::newRow("32-bit extremes") << "2147483647"
+                                     << "-2147483648" << 5000 << 1;
+    QTest::newRow("leading spaces and sign") << "  +700"
+                                             << " 2" << 700 << 2;
 }
 
 void TestTForm4::upDownShowsTheNearerBound()
@@ -350,12 +362,18 @@ void TestTForm4::radioIndexFromStoredText_data()
     QTest::addColumn<int>("delimiterIndex");
     QTest::addColumn<int>("textidIndex");
 
-    QTest::newRow("first") << "0" << "0" << 0 << 0;
-    QTest::newRow("last") << "3" << "2" << 3 << 2;
-    QTest::newRow("above the last") << "4" << "3" << 3 << 2;
-    QTest::newRow("far above") << "100000" << "99" << 3 << 2;
-    QTest::newRow("-1 selects nothing") << "-1" << "-1" << -1 << -1;
-    QTest::newRow("below -1 selects nothing") << "-7" << "-40000" << -1 << -1;
+    QTest::newRow("first") << "0"
+                           << "0" << 0 << 0;
+    QTest::newRow("last") << "3"
+                          << "2" << 3 << 2;
+    QTest::newRow("above the last") << "4"
+                                    << "3" << 3 << 2;
+    QTest::newRow("far above") << "100000"
+                               << "99" << 3 << 2;
+    QTest::newRow("-1 selects nothing") << "-1"
+                                        << "-1" << -1 << -1;
+    QTest::newRow("below -1 selects nothing") << "-7"
+                                              << "-40000" << -1 << -1;
 }
 
 void TestTForm4::radioIndexFromStoredText()
@@ -402,12 +420,12 @@ void TestTForm4::boxTickedOnlyForExactlyYes()
         TForm4 dialog(m_start, m_desktop);
         dialog.fillFrom(pref);
         QCheckBox *box = name == QLatin1String("Maximise") ? dialog.CheckBox3
-                         : name == QLatin1String("Autosave") ? dialog.CheckBox1
-                         : name == QLatin1String("Numbers")  ? dialog.CheckBox2
-                                                             : dialog.CheckBox4;
+            : name == QLatin1String("Autosave")            ? dialog.CheckBox1
+            : name == QLatin1String("Numbers")             ? dialog.CheckBox2
+                                                           : dialog.CheckBox4;
         QVERIFY2(box->isChecked() == ticked, qPrintable(name));
         const int ticks = dialog.CheckBox1->isChecked() + dialog.CheckBox2->isChecked()
-                          + dialog.CheckBox3->isChecked() + dialog.CheckBox4->isChecked();
+            + dialog.CheckBox3->isChecked() + dialog.CheckBox4->isChecked();
         QCOMPARE(ticks, int(ticked));
     }
 }
@@ -416,12 +434,18 @@ void TestTForm4::nonIntegerIsRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Listmax word") << "Listmax" << "lots";
-    QTest::newRow("Listmax with separator") << "Listmax" << "5,000";
-    QTest::newRow("Columns empty") << "Columns" << "";
-    QTest::newRow("Columns trailing space") << "Columns" << "3 ";
-    QTest::newRow("Delimiter decimal point") << "Delimiter" << "1.0";
-    QTest::newRow("Textid beyond 32 bits") << "Textid" << "4294967296";
+    QTest::newRow("Listmax word") << "Listmax"
+                                  << "lots";
+    QTest::newRow("Listmax with separator") << "Listmax"
+                                            << "5,000";
+    QTest::newRow("Columns empty") << "Columns"
+                                   << "";
+    QTest::newRow("Columns trailing space") << "Columns"
+                                            << "3 ";
+    QTest::newRow("Delimiter decimal point") << "Delimiter"
+                                             << "1.0";
+    QTest::newRow("Textid beyond 32 bits") << "Textid"
+                                           << "4294967296";
 }
 
 void TestTForm4::nonIntegerIsRefused()
@@ -473,19 +497,25 @@ void TestTForm4::exampleLabelFollowsEveryClick_data()
     QTest::addColumn<QList<QPoint>>("clicks");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("both None") << "3" << "1" << QList<QPoint>{{1, 0}, {2, 0}}
+    QTest::newRow("both None") << "3"
+                               << "1" << QList<QPoint>{{1, 0}, {2, 0}}
                                << QStringList{"\"Text\"", "Text"};
-    QTest::newRow("comma, double quote") << "0" << "0" << QList<QPoint>{{1, 3}, {2, 1}}
-                                         << QStringList{"Text,", "\"Text\","};
+    QTest::newRow("comma, double quote")
+        << "0"
+        << "0" << QList<QPoint>{{1, 3}, {2, 1}} << QStringList{"Text,", "\"Text\","};
     QTest::newRow("each delimiter with apostrophe")
-        << "0" << "2" << QList<QPoint>{{1, 1}, {1, 2}, {1, 3}, {1, 0}}
+        << "0"
+        << "2" << QList<QPoint>{{1, 1}, {1, 2}, {1, 3}, {1, 0}}
         << QStringList{"'Text';", "'Text':", "'Text',", "'Text'"};
-    QTest::newRow("clicking the selected one") << "2" << "1" << QList<QPoint>{{1, 2}, {2, 1}}
-                                               << QStringList{"\"Text\":", "\"Text\":"};
-    QTest::newRow("no delimiter selected") << "-1" << "0" << QList<QPoint>{{2, 2}, {2, 1}}
-                                           << QStringList{"'Text'", "\"Text\""};
-    QTest::newRow("no specifier selected") << "0" << "-1" << QList<QPoint>{{1, 1}, {1, 3}}
-                                           << QStringList{"Text;", "Text,"};
+    QTest::newRow("clicking the selected one")
+        << "2"
+        << "1" << QList<QPoint>{{1, 2}, {2, 1}} << QStringList{"\"Text\":", "\"Text\":"};
+    QTest::newRow("no delimiter selected")
+        << "-1"
+        << "0" << QList<QPoint>{{2, 2}, {2, 1}} << QStringList{"'Text'", "\"Text\""};
+    QTest::newRow("no specifier selected")
+        << "0"
+        << "-1" << QList<QPoint>{{1, 1}, {1, 3}} << QStringList{"Text;", "Text,"};
 }
 
 void TestTForm4::exampleLabelFollowsEveryClick()

@@ -39,7 +39,7 @@ namespace trawlix {
 //         showWindow();
 //     }
 //     void TestX::cleanup() { MainWindowFixture::cleanup(); }
-template <class DesktopType = ScriptedDesktop>
+template<class DesktopType = ScriptedDesktop>
 class MainWindowFixture
 {
 protected:

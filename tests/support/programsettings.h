@@ -32,9 +32,9 @@ inline QStringList nineSettings(const TNorvanePrefTrawlixPro &p)
 inline void writeNineSettings(const QString &root, const QStringList &values)
 {
     auto pref = programStore(root);
-    QString *fields[] = {&pref->Autosave, &pref->Columns,  &pref->Openfrom,
-                         &pref->Saveto,   &pref->Delimiter, &pref->Maximise,
-                         &pref->Numbers,  &pref->Textid,    &pref->Listmax};
+    QString *fields[]
+        = {&pref->Autosave, &pref->Columns, &pref->Openfrom, &pref->Saveto, &pref->Delimiter,
+           &pref->Maximise, &pref->Numbers, &pref->Textid,   &pref->Listmax};
     for (int i = 0; i < 9; ++i)
         *fields[i] = values.at(i);
     pref->Saveprefs();

@@ -22,12 +22,12 @@ class ReadHold
 {
 public:
     explicit ReadHold(QByteArray suffix, qsizetype blockSize = 4096)
-        : m_suffix(std::move(suffix)), m_blockSize(blockSize)
-    {
-    }
+        : m_suffix(std::move(suffix))
+        , m_blockSize(blockSize)
+    {}
 
     std::function<void()> onHeld;
-    std::atomic<bool> held{false};   // the held file has read its first block
+    std::atomic<bool> held{false};    // the held file has read its first block
     std::atomic<bool> stopped{false}; // its reading gave Cancelled
 
     void release() { m_released.store(true); }
@@ -48,14 +48,16 @@ public:
                 first = false;
                 held.store(true);
                 if (onHeld)
-                    QMetaObject::invokeMethod(QCoreApplication::instance(), onHeld, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), onHeld,
+                                              Qt::QueuedConnection);
                 // Never for ever: a test that fails to release or cancel goes on after 20 s.
                 for (int waited = 0; waited < 20000 && !m_released.load()
-                                     && !(observer.cancelled && observer.cancelled->load());
+                     && !(observer.cancelled && observer.cancelled->load());
                      ++waited)
                     QThread::msleep(1);
             };
-            const ReadOutcome outcome = readOpenedFile(file, recogniser, batch, holding, m_blockSize);
+            const ReadOutcome outcome
+                = readOpenedFile(file, recogniser, batch, holding, m_blockSize);
             if (outcome == ReadOutcome::Cancelled)
                 stopped.store(true);
             return outcome;

@@ -13,15 +13,24 @@ namespace {
 const char *kindName(DesktopCall::Kind kind)
 {
     switch (kind) {
-    case DesktopCall::Kind::OpenFiles: return "OpenFiles";
-    case DesktopCall::Kind::SaveFile: return "SaveFile";
-    case DesktopCall::Kind::OpenFolder: return "OpenFolder";
-    case DesktopCall::Kind::Confirm: return "Confirm";
-    case DesktopCall::Kind::Message: return "Message";
-    case DesktopCall::Kind::Error: return "Error";
-    case DesktopCall::Kind::InputLine: return "InputLine";
-    case DesktopCall::Kind::Clipboard: return "Clipboard";
-    case DesktopCall::Kind::Help: return "Help";
+    case DesktopCall::Kind::OpenFiles:
+        return "OpenFiles";
+    case DesktopCall::Kind::SaveFile:
+        return "SaveFile";
+    case DesktopCall::Kind::OpenFolder:
+        return "OpenFolder";
+    case DesktopCall::Kind::Confirm:
+        return "Confirm";
+    case DesktopCall::Kind::Message:
+        return "Message";
+    case DesktopCall::Kind::Error:
+        return "Error";
+    case DesktopCall::Kind::InputLine:
+        return "InputLine";
+    case DesktopCall::Kind::Clipboard:
+        return "Clipboard";
+    case DesktopCall::Kind::Help:
+        return "Help";
     }
     return "?";
 }
@@ -58,11 +67,26 @@ QString DesktopCall::toString() const
     return out;
 }
 
-void ScriptedDesktop::answerOpenFiles(const QStringList &paths) { m_openAnswers.enqueue(paths); }
-void ScriptedDesktop::answerSaveFile(const QString &path) { m_saveAnswers.enqueue(path); }
-void ScriptedDesktop::answerOpenFolder(const QString &path) { m_folderAnswers.enqueue(path); }
-void ScriptedDesktop::answerConfirm(bool yes) { m_confirmAnswers.enqueue(yes); }
-void ScriptedDesktop::answerInput(const QString &text) { m_inputAnswers.enqueue(text); }
+void ScriptedDesktop::answerOpenFiles(const QStringList &paths)
+{
+    m_openAnswers.enqueue(paths);
+}
+void ScriptedDesktop::answerSaveFile(const QString &path)
+{
+    m_saveAnswers.enqueue(path);
+}
+void ScriptedDesktop::answerOpenFolder(const QString &path)
+{
+    m_folderAnswers.enqueue(path);
+}
+void ScriptedDesktop::answerConfirm(bool yes)
+{
+    m_confirmAnswers.enqueue(yes);
+}
+void ScriptedDesktop::answerInput(const QString &text)
+{
+    m_inputAnswers.enqueue(text);
+}
 
 QList<DesktopCall> ScriptedDesktop::calls(DesktopCall::Kind kind) const
 {
@@ -82,9 +106,18 @@ QStringList ScriptedDesktop::texts(DesktopCall::Kind kind) const
     return result;
 }
 
-QStringList ScriptedDesktop::questions() const { return texts(DesktopCall::Kind::Confirm); }
-QStringList ScriptedDesktop::messages() const { return texts(DesktopCall::Kind::Message); }
-QStringList ScriptedDesktop::errors() const { return texts(DesktopCall::Kind::Error); }
+QStringList ScriptedDesktop::questions() const
+{
+    return texts(DesktopCall::Kind::Confirm);
+}
+QStringList ScriptedDesktop::messages() const
+{
+    return texts(DesktopCall::Kind::Message);
+}
+QStringList ScriptedDesktop::errors() const
+{
+    return texts(DesktopCall::Kind::Error);
+}
 
 QList<DesktopCall> ScriptedDesktop::unanswered() const
 {
@@ -99,7 +132,7 @@ QList<DesktopCall> ScriptedDesktop::unanswered() const
 bool ScriptedDesktop::allAnswersUsed() const
 {
     return m_openAnswers.isEmpty() && m_saveAnswers.isEmpty() && m_folderAnswers.isEmpty()
-           && m_confirmAnswers.isEmpty() && m_inputAnswers.isEmpty();
+        && m_confirmAnswers.isEmpty() && m_inputAnswers.isEmpty();
 }
 
 DesktopCall &ScriptedDesktop::record(DesktopCall::Kind kind)

@@ -12,18 +12,28 @@ namespace trawlix {
 // One request the program made of the desktop.
 struct DesktopCall
 {
-    enum class Kind { OpenFiles, SaveFile, OpenFolder, Confirm, Message, Error, InputLine, Clipboard, Help };
+    enum class Kind {
+        OpenFiles,
+        SaveFile,
+        OpenFolder,
+        Confirm,
+        Message,
+        Error,
+        InputLine,
+        Clipboard,
+        Help
+    };
 
     Kind kind = Kind::Message;
-    QString title;      // dialog title, box caption ("Confirm", the application title), input caption
-    QString text;       // question, message, error, input prompt, clipboard text, help file name
-    QString folder;     // a file dialog's initial folder; for Help the working directory at the call
-    QString filter;     // file dialogs
+    QString title;  // dialog title, box caption ("Confirm", the application title), input caption
+    QString text;   // question, message, error, input prompt, clipboard text, help file name
+    QString folder; // a file dialog's initial folder; for Help the working directory at the call
+    QString filter; // file dialogs
     int filterIndex = 0;
     QString defaultExt; // file dialogs
     QString fileName;   // file dialogs: the name proposed
     bool multiSelect = false;
-    int topic = 0;      // Help: HelpContents or the topic number
+    int topic = 0;        // Help: HelpContents or the topic number
     bool answered = true; // false when no answer was queued and the call was cancelled
 
     QString toString() const;
@@ -45,15 +55,15 @@ public:
     void answerSaveFile(const QString &path);       // empty cancels
     void answerOpenFolder(const QString &path);     // empty cancels
     void answerConfirm(bool yes);
-    void answerInput(const QString &text);          // empty is what Cancel gives
+    void answerInput(const QString &text); // empty is what Cancel gives
     // The next clipboard writes (all of them, until told otherwise) fail.
     void failClipboard(bool fail = true) { m_clipboardFails = fail; }
 
     const QList<DesktopCall> &calls() const { return m_calls; }
     QList<DesktopCall> calls(DesktopCall::Kind kind) const;
-    QStringList questions() const;  // texts of the confirmation boxes, in order
-    QStringList messages() const;   // texts of the plain message boxes
-    QStringList errors() const;     // texts of the error boxes
+    QStringList questions() const; // texts of the confirmation boxes, in order
+    QStringList messages() const;  // texts of the plain message boxes
+    QStringList errors() const;    // texts of the error boxes
     QList<DesktopCall> unanswered() const;
     // True while every queued answer has been used.
     bool allAnswersUsed() const;

@@ -6,7 +6,8 @@ namespace trawlix {
 
 // Describes every top-level widget still alive (after pending deletions ran), for a
 // cleanup() check that a test left no window behind:
-//     QVERIFY2(leftoverTopLevelWindows().isEmpty(), qPrintable(leftoverTopLevelWindows().join(", ")));
+//     QVERIFY2(leftoverTopLevelWindows().isEmpty(), qPrintable(leftoverTopLevelWindows().join(",
+//     ")));
 QStringList leftoverTopLevelWindows();
 
 } // namespace trawlix

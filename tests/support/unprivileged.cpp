@@ -21,7 +21,7 @@ bool makeOwnFolder(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     return QDir().mkdir(path) && ::chown(name.constData(), Nobody, Nobody) == 0
-           && ::chmod(name.constData(), 0700) == 0;
+        && ::chmod(name.constData(), 0700) == 0;
 }
 
 UnprivilegedRun failed(const QString &why)
@@ -47,7 +47,8 @@ UnprivilegedRun rerunAsUnprivilegedUser()
         return failed(folder.errorString());
     if (::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0)
         return failed(QStringLiteral("chmod of %1").arg(folder.path()));
-    const QString binary = folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const QString binary
+        = folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!QFile::copy(QCoreApplication::applicationFilePath(), binary))
         return failed(QStringLiteral("copying the test binary to %1").arg(binary));
     const QString home = folder.filePath(QStringLiteral("home"));
@@ -80,10 +81,10 @@ UnprivilegedRun rerunAsUnprivilegedUser()
 
     UnprivilegedRun run;
     run.output = QStringLiteral("As user 65534, %1:\n").arg(function)
-                 + QString::fromLocal8Bit(child.readAll());
+        + QString::fromLocal8Bit(child.readAll());
     // Qt Test exits with the number of failures; "Totals" shows that the function ran at all.
     run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                 && run.output.contains(QStringLiteral("Totals:"));
+        && run.output.contains(QStringLiteral("Totals:"));
     run.skipped = run.output.contains(QStringLiteral("\nSKIP   : "));
     return run;
 }

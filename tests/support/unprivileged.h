@@ -27,13 +27,13 @@ UnprivilegedRun rerunAsUnprivilegedUser();
 // Permission cases mean nothing to root. Placed first in such a test: as root it runs the test
 // again as an unprivileged user, passes, skips or fails with that run and returns; as any other
 // user it does nothing and the test goes on.
-#define RUN_AS_UNPRIVILEGED_USER()                                                      \
-    do {                                                                                \
-        if (::trawlix::runsAsRoot()) {                                                  \
+#define RUN_AS_UNPRIVILEGED_USER() \
+    do { \
+        if (::trawlix::runsAsRoot()) { \
             const ::trawlix::UnprivilegedRun run = ::trawlix::rerunAsUnprivilegedUser(); \
-            QVERIFY2(run.passed, qPrintable(run.output));                               \
-            if (run.skipped)                                                            \
-                QSKIP(qPrintable(run.output));                                          \
-            return;                                                                     \
-        }                                                                               \
+            QVERIFY2(run.passed, qPrintable(run.output)); \
+            if (run.skipped) \
+                QSKIP(qPrintable(run.output)); \
+            return; \
+        } \
     } while (false)

@@ -11,7 +11,8 @@ namespace {
 qsizetype utf8Length(const QByteArray &bytes, qsizetype at)
 {
     const auto byte = [&](qsizetype i) { return i < bytes.size() ? std::uint8_t(bytes[i]) : 0; };
-    const auto within = [&](qsizetype i, int low, int high) { return byte(i) >= low && byte(i) <= high; };
+    const auto within
+        = [&](qsizetype i, int low, int high) { return byte(i) >= low && byte(i) <= high; };
     const std::uint8_t lead = byte(at);
     if (lead < 0x80)
         return 1;
@@ -25,7 +26,9 @@ qsizetype utf8Length(const QByteArray &bytes, qsizetype at)
     if (lead >= 0xf0 && lead <= 0xf4) {
         const int low = lead == 0xf0 ? 0x90 : 0x80;
         const int high = lead == 0xf4 ? 0x8f : 0xbf;
-        return within(at + 1, low, high) && within(at + 2, 0x80, 0xbf) && within(at + 3, 0x80, 0xbf) ? 4 : 0;
+        return within(at + 1, low, high) && within(at + 2, 0x80, 0xbf) && within(at + 3, 0x80, 0xbf)
+            ? 4
+            : 0;
     }
     return 0;
 }
@@ -40,7 +43,8 @@ QString displayName(const QByteArray &nativePath)
         const qsizetype length = utf8Length(nativePath, at);
         const std::uint8_t lead = std::uint8_t(nativePath[at]);
         if (length == 0 || lead < 0x20 || lead == 0x7f) {
-            text += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, u'0');
+            text += QStringLiteral("\\x")
+                + QString::number(lead, 16).toUpper().rightJustified(2, u'0');
             ++at;
         } else {
             text += QString::fromUtf8(nativePath.constData() + at, length);

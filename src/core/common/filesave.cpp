@@ -51,8 +51,10 @@ int createTemporary(const QByteArray &target, QByteArray *temporary)
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = folder + ".trawlix-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        *temporary = folder + ".trawlix-"
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(temporary->constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

@@ -5,7 +5,11 @@
 
 namespace trawlix {
 
-enum class FileWrite { Done, CannotCreate, WriteFailed };
+enum class FileWrite {
+    Done,
+    CannotCreate,
+    WriteFailed
+};
 
 // Replaces the file at `path` with `bytes` through a temporary file in the same folder that
 // is renamed over it only when complete and on disk, so a failure never destroys the old file:

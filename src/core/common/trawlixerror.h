@@ -12,7 +12,9 @@ class TrawlixError : public std::runtime_error
 {
 public:
     explicit TrawlixError(const QString &text)
-        : std::runtime_error(text.toStdString()), m_text(text) {}
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {}
 
     const QString &text() const noexcept { return m_text; }
 

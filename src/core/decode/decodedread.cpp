@@ -39,8 +39,7 @@ class PieceQueue : public DecodedText
 public:
     explicit PieceQueue(qsizetype blockSize)
         : m_blockSize(std::size_t(blockSize))
-    {
-    }
+    {}
 
     // Decoding thread.
     void text(QByteArrayView bytes) override
@@ -244,7 +243,8 @@ std::optional<ReadOutcome> decodingStep(const OpenedFile &file, Recogniser &reco
         do {
             got = ::pread(file.fd, start.data(), start.size(), 0);
         } while (got < 0 && errno == EINTR);
-        if (got >= 0 && sniffFileKind(QByteArrayView(start.data(), qsizetype(got))) == FileKind::Plain)
+        if (got >= 0
+            && sniffFileKind(QByteArrayView(start.data(), qsizetype(got))) == FileKind::Plain)
             return std::nullopt;
     }
     if (observer.started)

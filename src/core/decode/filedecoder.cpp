@@ -25,8 +25,7 @@ class Source
 public:
     explicit Source(std::string start)
         : m_start(std::move(start))
-    {
-    }
+    {}
     virtual ~Source() = default;
 
     // The next bytes: how many (0 at the end), with `data` pointing at them; -1 on a fault.
@@ -71,9 +70,9 @@ class Budget
 {
 public:
     Budget(qint64 fileSize, const std::atomic<qint64> &bytesRead)
-        : m_fileSize(fileSize), m_bytesRead(bytesRead)
-    {
-    }
+        : m_fileSize(fileSize)
+        , m_bytesRead(bytesRead)
+    {}
     // False once the file has decoded to more than its limit.
     bool spend(qint64 bytes)
     {
@@ -101,10 +100,13 @@ class FileSource : public Source
 public:
     FileSource(const DecoderInput &input, std::atomic<qint64> &bytesRead)
         : Source(std::string(input.start.constData(), std::size_t(input.start.size())))
-        , m_fd(input.fd), m_size(input.size)
+        , m_fd(input.fd)
+        , m_size(input.size)
         , m_seekable(input.seekable && readsOutOfOrder(input.start))
-        , m_buffer(std::size_t(input.blockSize), '\0'), m_bytesRead(bytesRead)
-        , m_read(input.start.size()), m_position(input.start.size())
+        , m_buffer(std::size_t(input.blockSize), '\0')
+        , m_bytesRead(bytesRead)
+        , m_read(input.start.size())
+        , m_position(input.start.size())
     {
         setStop(input.stop);
     }
@@ -137,7 +139,8 @@ protected:
             m_position += got;
             // Seeking reads some parts twice; the gauge stops at the file's size.
             m_read += got;
-            m_bytesRead.store(m_size >= 0 ? std::min(m_read, m_size) : m_read, std::memory_order_relaxed);
+            m_bytesRead.store(m_size >= 0 ? std::min(m_read, m_size) : m_read,
+                              std::memory_order_relaxed);
             *data = m_buffer.data();
             return got;
         }
@@ -158,10 +161,11 @@ class MemberSource : public Source
 {
 public:
     MemberSource(std::string start, archive *parent, qsizetype blockSize, Budget &budget)
-        : Source(std::move(start)), m_parent(parent), m_buffer(std::size_t(blockSize), '\0'),
-          m_budget(budget)
-    {
-    }
+        : Source(std::move(start))
+        , m_parent(parent)
+        , m_buffer(std::size_t(blockSize), '\0')
+        , m_budget(budget)
+    {}
 
 protected:
     qsizetype readMore(const char **data) override
@@ -245,9 +249,11 @@ class Decoder
 {
 public:
     Decoder(const DecoderInput &input, DecodedText &out, std::atomic<qint64> &bytesRead)
-        : m_input(input), m_out(out), m_bytesRead(bytesRead), m_budget(input.size, bytesRead)
-    {
-    }
+        : m_input(input)
+        , m_out(out)
+        , m_bytesRead(bytesRead)
+        , m_budget(input.size, bytesRead)
+    {}
 
     bool decode(FileKind kind)
     {
@@ -312,8 +318,9 @@ bool Decoder::readMember(archive *reader, archive_entry *entry, int depth)
         got += std::size_t(more);
     }
     start.resize(got);
-    const FileKind kind = depth + 1 < kDeepestNesting ? sniffFileKind(QByteArrayView(start.data(), qsizetype(start.size())))
-                                                      : FileKind::Plain;
+    const FileKind kind = depth + 1 < kDeepestNesting
+        ? sniffFileKind(QByteArrayView(start.data(), qsizetype(start.size())))
+        : FileKind::Plain;
     MemberSource member(std::move(start), reader, m_input.blockSize, m_budget);
     member.setStop(m_input.stop);
     bool ok = false;

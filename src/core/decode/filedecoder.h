@@ -23,8 +23,8 @@ inline constexpr qint64 kLeastDecodedLimit = qint64(1) << 30;
 struct DecoderInput
 {
     int fd = -1;
-    QByteArray start;    // the first bytes, already read; the descriptor reads on from there
-    qint64 size = -1;    // the file's size, or -1 when it has none (a pipe)
+    QByteArray start;      // the first bytes, already read; the descriptor reads on from there
+    qint64 size = -1;      // the file's size, or -1 when it has none (a pipe)
     bool seekable = false; // `start` came from the beginning of a regular file: a zip or a
                            // 7-Zip is then read by seeking to its directory
     qsizetype blockSize = 64 * 1024;

@@ -45,26 +45,28 @@ bool isBzip2(QByteArrayView b)
 {
     // "BZh", the block size, then the magic of the first block or of the stream's end.
     return startsWith(b, magic("BZh")) && b.size() >= 10 && b[3] >= '1' && b[3] <= '9'
-           && (startsWith(b, magic("\x31\x41\x59\x26\x53\x59"), 4)
-               || startsWith(b, magic("\x17\x72\x45\x38\x50\x90"), 4));
+        && (startsWith(b, magic("\x31\x41\x59\x26\x53\x59"), 4)
+            || startsWith(b, magic("\x17\x72\x45\x38\x50\x90"), 4));
 }
 
 // The signatures of the compressions and archives the decoder opens, each one that
 // libarchive decodes in this process (none that would make it start another program).
 bool isContainer(QByteArrayView b)
 {
-    return startsWith(b, magic("\x1f\x8b\x08"))                      // gzip (deflate)
-           || isBzip2(b)
-           || startsWith(b, magic("\xfd" "7zXZ\0"))  // xz
-           || startsWith(b, magic("LZIP\x01"))                       // lzip
-           || startsWith(b, magic("\x28\xb5\x2f\xfd"))               // zstd
-           || startsWith(b, magic("\x04\x22\x4d\x18"))               // lz4
-           || startsWith(b, magic("\x1f\x9d"))                       // compress (.Z)
-           || startsWith(b, magic("PK\x03\x04")) || startsWith(b, magic("PK\x05\x06"))  // zip
-           || startsWith(b, magic("7z\xbc\xaf\x27\x1c"))             // 7-Zip
-           || startsWith(b, magic("ustar"), 257)                     // tar (POSIX and GNU)
-           || isAsciiCpio(b)
-           || startsWith(b, magic("\xc7\x71")) || startsWith(b, magic("\x71\xc7")); // cpio, binary
+    return startsWith(b, magic("\x1f\x8b\x08")) // gzip (deflate)
+        || isBzip2(b)
+        || startsWith(b,
+                      magic("\xfd"
+                            "7zXZ\0"))                                              // xz
+        || startsWith(b, magic("LZIP\x01"))                                         // lzip
+        || startsWith(b, magic("\x28\xb5\x2f\xfd"))                                 // zstd
+        || startsWith(b, magic("\x04\x22\x4d\x18"))                                 // lz4
+        || startsWith(b, magic("\x1f\x9d"))                                         // compress (.Z)
+        || startsWith(b, magic("PK\x03\x04")) || startsWith(b, magic("PK\x05\x06")) // zip
+        || startsWith(b, magic("7z\xbc\xaf\x27\x1c"))                               // 7-Zip
+        || startsWith(b, magic("ustar"), 257) // tar (POSIX and GNU)
+        || isAsciiCpio(b) || startsWith(b, magic("\xc7\x71"))
+        || startsWith(b, magic("\x71\xc7")); // cpio, binary
 }
 
 } // namespace

@@ -20,9 +20,7 @@ namespace trawlix {
 
 namespace {
 
-void ignoreMessage(const std::string &, void *)
-{
-}
+void ignoreMessage(const std::string &, void *) {}
 
 // poppler reports what it repairs on standard error; a damaged file is ours to report.
 void silencePoppler()

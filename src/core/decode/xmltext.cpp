@@ -23,8 +23,8 @@ constexpr std::size_t kLongestReference = 10;
 // w:cr, w:tab, w:tc; si, c, row; a:p, a:br) and of OpenDocument (text:p, text:h,
 // text:line-break, text:tab, text:s, table:table-cell, text:list-item).
 constexpr std::array<std::string_view, 14> kBreakingTags = {
-    "p", "h", "br", "cr", "tab", "tc", "tr", "si", "c", "row",
-    "line-break", "s", "table-cell", "list-item",
+    "p",  "h", "br",  "cr",         "tab", "tc",         "tr",
+    "si", "c", "row", "line-break", "s",   "table-cell", "list-item",
 };
 
 bool isBreakingTag(std::string_view name)
@@ -44,7 +44,7 @@ bool isSpace(char c)
 bool isNameStart(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
-           || static_cast<unsigned char>(c) >= 0x80;
+        || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // The character a reference names, or 0 when it names none.
@@ -90,8 +90,7 @@ char32_t referencedCharacter(std::string_view name)
 
 XmlText::XmlText(DecodedText &out)
     : m_out(out)
-{
-}
+{}
 
 void XmlText::feed(QByteArrayView bytes)
 {
@@ -296,8 +295,7 @@ void XmlText::endAttributeValue()
 void XmlText::append(char c)
 {
     const bool inAttribute = m_state == State::AttributeValue
-                             || (m_state == State::Reference
-                                 && m_referenceReturn == State::AttributeValue);
+        || (m_state == State::Reference && m_referenceReturn == State::AttributeValue);
     if (!inAttribute) {
         m_pending += c;
         return;

@@ -32,8 +32,17 @@ public:
 
 private:
     enum class State {
-        Text, TagOpen, TagName, InTag, AttributeValue, Markup, Comment, CData, Instruction,
-        Declaration, Reference,
+        Text,
+        TagOpen,
+        TagName,
+        InTag,
+        AttributeValue,
+        Markup,
+        Comment,
+        CData,
+        Instruction,
+        Declaration,
+        Reference,
     };
 
     void step(char c);
@@ -47,18 +56,18 @@ private:
     void flush();
 
     DecodedText &m_out;
-    std::string m_pending;     // decoded text not yet handed over
+    std::string m_pending; // decoded text not yet handed over
     State m_state = State::Text;
     State m_referenceReturn = State::Text; // where a character reference stands
-    std::string m_name;        // local name of the tag in hand (after any prefix)
+    std::string m_name;                    // local name of the tag in hand (after any prefix)
     bool m_nameTooLong = false;
-    std::string m_reference;   // the characters after "&"
-    std::string m_attribute;   // the attribute value in hand
+    std::string m_reference;          // the characters after "&"
+    std::string m_attribute;          // the attribute value in hand
     bool m_attributeStreamed = false; // too long to hold: handed over as it comes
     char m_quote = 0;
-    std::string m_markup;      // the characters after "<!"
-    int m_closers = 0;         // run of "-" (comment) or "]" (CDATA) held back
-    int m_bracketDepth = 0;    // inside a document type's internal subset
+    std::string m_markup;   // the characters after "<!"
+    int m_closers = 0;      // run of "-" (comment) or "]" (CDATA) held back
+    int m_bracketDepth = 0; // inside a document type's internal subset
     bool m_questionMark = false;
 };
 

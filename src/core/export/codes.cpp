@@ -16,7 +16,7 @@ struct Code
 constexpr std::array<Code, 4> delimiters{{{u"0", u""}, {u"1", u";"}, {u"2", u":"}, {u"3", u","}}};
 constexpr std::array<Code, 3> specifiers{{{u"0", u""}, {u"1", u"\""}, {u"2", u"'"}}};
 
-template <std::size_t N>
+template<std::size_t N>
 QString convert(const std::array<Code, N> &codes, const QString &code, const QString &output)
 {
     for (const Code &row : codes) {

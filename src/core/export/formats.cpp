@@ -54,11 +54,16 @@ qsizetype maxFileTextSize(qsizetype utf16Size)
 QStringView entity(QChar c)
 {
     switch (c.unicode()) {
-    case u'&': return u"&amp;";
-    case u'<': return u"&lt;";
-    case u'>': return u"&gt;";
-    case u'"': return u"&quot;";
-    default: return {};
+    case u'&':
+        return u"&amp;";
+    case u'<':
+        return u"&lt;";
+    case u'>':
+        return u"&gt;";
+    case u'"':
+        return u"&quot;";
+    default:
+        return {};
     }
 }
 
@@ -93,8 +98,7 @@ public:
     explicit FileTextBuffer(qsizetype utf16Size)
         : m_bytes(maxFileTextSize(utf16Size), Qt::Uninitialized)
         , m_out(m_bytes.data())
-    {
-    }
+    {}
 
     // The one place where text becomes UTF-8 file bytes.
     void append(QStringView text)

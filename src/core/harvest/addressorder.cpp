@@ -87,7 +87,7 @@ int AddressOrder::comparePlain(QStringView a, QStringView b) const
     return compareByWeights(*m_weights, a, b);
 }
 
-template <typename Char>
+template<typename Char>
 bool AddressOrder::hashWeights(const Char *text, qsizetype length, std::uint32_t *hash) const
 {
     if (!m_weights)
@@ -129,7 +129,7 @@ QString AddressOrder::collationName(const QLocale &locale)
 }
 
 std::shared_ptr<const AddressOrder::Weights> AddressOrder::weightsFor(const QString &name,
-                                                                     const QCollator &collator)
+                                                                      const QCollator &collator)
 {
     // Deriving and checking a table takes a few tens of milliseconds: do it once per locale.
     static std::mutex mutex;
@@ -143,9 +143,8 @@ std::shared_ptr<const AddressOrder::Weights> AddressOrder::weightsFor(const QStr
 
 std::shared_ptr<const AddressOrder::Weights> AddressOrder::deriveWeights(const QCollator &collator)
 {
-    const auto collatorLess = [&collator](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    };
+    const auto collatorLess
+        = [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; };
 
     // Rank the single characters as the collator orders them; characters it finds equal
     // (a letter and its capital) share a weight.
@@ -185,8 +184,9 @@ std::shared_ptr<const AddressOrder::Weights> AddressOrder::deriveWeights(const Q
         QString text;
         const qsizetype length = 3 + pick(22);
         for (qsizetype i = 0; i < length; ++i) {
-            text.append(pick(8) == 0 ? QChar(char16_t(kFirstPlain + pick(kLastPlain - kFirstPlain + 1)))
-                                     : addressy.at(pick(addressy.size())));
+            text.append(pick(8) == 0
+                            ? QChar(char16_t(kFirstPlain + pick(kLastPlain - kFirstPlain + 1)))
+                            : addressy.at(pick(addressy.size())));
         }
         samples.append(text);
     }
@@ -198,7 +198,8 @@ std::shared_ptr<const AddressOrder::Weights> AddressOrder::deriveWeights(const Q
     }
     std::stable_sort(samples.begin(), samples.end(), collatorLess);
     for (qsizetype i = 1; i < samples.size(); ++i) {
-        if (sign(collator.compare(samples[i - 1], samples[i])) != tableCompare(samples[i - 1], samples[i]))
+        if (sign(collator.compare(samples[i - 1], samples[i]))
+            != tableCompare(samples[i - 1], samples[i]))
             return nullptr;
     }
     return weights;

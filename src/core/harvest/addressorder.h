@@ -39,7 +39,10 @@ public:
     // The weight of one character on the fast path, from 1 up; 0 for a character outside
     // it, and for every character when there is no fast path. Plain strings compare like
     // their weights, character by character, the shorter first when one is a prefix.
-    std::uint8_t plainWeight(char16_t c) const { return m_weights && c < 128 ? (*m_weights)[c] : 0; }
+    std::uint8_t plainWeight(char16_t c) const
+    {
+        return m_weights && c < 128 ? (*m_weights)[c] : 0;
+    }
     // True when every character of `text` has a plain weight (never without a fast path).
     bool isPlain(QStringView text) const;
     // compare() for two plain strings, without checking that they are plain.
@@ -57,11 +60,12 @@ private:
     using Weights = std::array<std::uint8_t, 128>;
 
     std::uint8_t weightOf(char16_t c) const { return c < 128 ? (*m_weights)[c] : 0; }
-    template <typename Char>
+    template<typename Char>
     bool hashWeights(const Char *text, qsizetype length, std::uint32_t *hash) const;
     // The name the collator hands to ICU.
     static QString collationName(const QLocale &locale);
-    static std::shared_ptr<const Weights> weightsFor(const QString &name, const QCollator &collator);
+    static std::shared_ptr<const Weights> weightsFor(const QString &name,
+                                                     const QCollator &collator);
     static std::shared_ptr<const Weights> deriveWeights(const QCollator &collator);
 
     QCollator m_collator;

@@ -13,7 +13,8 @@ int capacityLimit(const QString &listmaxText)
     return kDefaultListmax;
 }
 
-void checklistsize(WorkingList &master, int limit, const SavePage &savePage, const KeepCutting &keepCutting)
+void checklistsize(WorkingList &master, int limit, const SavePage &savePage,
+                   const KeepCutting &keepCutting)
 {
     if (limit < 1)
         limit = kDefaultListmax;

@@ -27,16 +27,17 @@ struct Child
     QByteArray name;
     bool looked = false; // false: it could not be looked at (vanished, a dangling link)
     bool link = false;
-    struct stat status{}; // of the link's target when followed
+    struct stat status
+    {}; // of the link's target when followed
 };
 
 class FolderWalk
 {
 public:
     FolderWalk(bool followLinks, QList<WalkEntry> &entries)
-        : m_followLinks(followLinks), m_entries(entries)
-    {
-    }
+        : m_followLinks(followLinks)
+        , m_entries(entries)
+    {}
 
     void walk(const QByteArray &folder, const FolderId &id);
 
@@ -104,7 +105,8 @@ void FolderWalk::walk(const QByteArray &folder, const FolderId &id)
         if (child.link && !m_followLinks)
             continue;
         if (!child.looked)
-            m_entries.append({path, WalkEntry::Kind::File}); // vanished or dangling: reading it says so
+            m_entries.append(
+                {path, WalkEntry::Kind::File}); // vanished or dangling: reading it says so
         else if (S_ISDIR(child.status.st_mode))
             walk(path, idOf(child.status));
         else if (S_ISREG(child.status.st_mode))

@@ -89,7 +89,8 @@ private:
                 return i;
             if (std::uint32_t(slot >> 32) == hash) {
                 const char *held = m_tokens.data() + std::uint32_t(slot) - 1;
-                if (std::size_t(std::uint8_t(held[0])) == length && sameBytes(held + 1, token, length))
+                if (std::size_t(std::uint8_t(held[0])) == length
+                    && sameBytes(held + 1, token, length))
                     return i;
             }
         }

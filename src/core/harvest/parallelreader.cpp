@@ -52,10 +52,13 @@ qint64 splitPoint(const OpenedFile &file, qint64 size, bool numbersSwitch, qint6
 }
 
 ParallelReader::ParallelReader(QList<ReadJob> jobs, const QLocale &locale, ReaderOptions options)
-    : m_jobs(std::move(jobs)), m_options(std::move(options)), m_window(std::max(1, m_options.window))
+    : m_jobs(std::move(jobs))
+    , m_options(std::move(options))
+    , m_window(std::max(1, m_options.window))
 {
     const int workers = m_options.workers > 0 ? m_options.workers : defaultWorkers();
-    m_threadCount = int(std::clamp<qsizetype>(workers, 1, std::max<qsizetype>(1, m_jobs.size() * 2)));
+    m_threadCount
+        = int(std::clamp<qsizetype>(workers, 1, std::max<qsizetype>(1, m_jobs.size() * 2)));
     m_state = std::make_unique<JobState[]>(std::size_t(m_jobs.size()));
     qsizetype standardInputs = 0;
     for (const ReadJob &job : m_jobs) {
@@ -127,8 +130,9 @@ void ParallelReader::work(int worker)
             std::unique_lock lock(m_mutex);
             const qsizetype jobs = m_jobs.size();
             m_workAvailable.wait(lock, [&] {
-                return m_stopping || !m_parts.empty() || (m_nextJob < jobs && m_nextJob < m_nextResult + m_window)
-                       || (m_nextJob >= jobs && m_opening == 0);
+                return m_stopping || !m_parts.empty()
+                    || (m_nextJob < jobs && m_nextJob < m_nextResult + m_window)
+                    || (m_nextJob >= jobs && m_opening == 0);
             });
             if (m_stopping)
                 return;
@@ -172,7 +176,8 @@ ReadObserver ParallelReader::observerFor(qsizetype job)
     return observer;
 }
 
-std::optional<FileResult> ParallelReader::readJob(qsizetype jobIndex, Recogniser &recogniser, int worker)
+std::optional<FileResult> ParallelReader::readJob(qsizetype jobIndex, Recogniser &recogniser,
+                                                  int worker)
 {
     const ReadJob &job = m_jobs.at(jobIndex);
     JobState &state = m_state[std::size_t(jobIndex)];
@@ -212,8 +217,9 @@ std::optional<FileResult> ParallelReader::readJob(qsizetype jobIndex, Recogniser
             if (m_options.readStep)
                 stepped = m_options.readStep(standardInputFile(m_options.standardInput), recogniser,
                                              *result.batch, observer);
-            result.outcome = stepped ? *stepped
-                                     : readOpenFile(m_options.standardInput, recogniser, *result.batch, observer);
+            result.outcome = stepped
+                ? *stepped
+                : readOpenFile(m_options.standardInput, recogniser, *result.batch, observer);
             finishStandardInputTurn();
         } else {
             result.outcome = ReadOutcome::Cancelled;
@@ -237,8 +243,8 @@ std::optional<FileResult> ParallelReader::readJob(qsizetype jobIndex, Recogniser
             result.outcome = *decoded;
         } else {
             const qint64 middle = m_threadCount > 1 && file.size >= 0 && !isCancelled()
-                                      ? splitPoint(file, file.size, m_options.numbersSwitch, m_options.splitThreshold)
-                                      : -1;
+                ? splitPoint(file, file.size, m_options.numbersSwitch, m_options.splitThreshold)
+                : -1;
             if (middle > 0) {
                 // The second part goes to the next free worker, through this descriptor.
                 {
@@ -249,7 +255,9 @@ std::optional<FileResult> ParallelReader::readJob(qsizetype jobIndex, Recogniser
                     opening = false;
                 }
                 m_workAvailable.notify_all();
-                return finishPart(jobIndex, 0, readPart(Task{jobIndex, 0, 0, middle}, recogniser, worker), worker);
+                return finishPart(jobIndex, 0,
+                                  readPart(Task{jobIndex, 0, 0, middle}, recogniser, worker),
+                                  worker);
             }
             doneOpening();
             result.outcome = readOpenedFile(file, recogniser, *result.batch, observer);
@@ -276,13 +284,15 @@ FileResult ParallelReader::readPart(const Task &task, Recogniser &recogniser, in
     FileResult result;
     result.batch = newBatch(worker);
     recogniser.getnumbers(m_options.numbersSwitch);
-    result.outcome = readFileRange(file, task.begin, task.end, recogniser, *result.batch, observerFor(task.job));
+    result.outcome = readFileRange(file, task.begin, task.end, recogniser, *result.batch,
+                                   observerFor(task.job));
     if (result.outcome != ReadOutcome::Cancelled)
         result.batch->size();
     return result;
 }
 
-std::optional<FileResult> ParallelReader::finishPart(qsizetype job, int part, FileResult result, int worker)
+std::optional<FileResult> ParallelReader::finishPart(qsizetype job, int part, FileResult result,
+                                                     int worker)
 {
     std::unique_lock lock(m_mutex);
     Split &split = m_splits.at(job);

@@ -56,8 +56,9 @@ struct FileResult
 // queuedfile.h do that themselves). getnumbers() has been called on the recogniser. Runs on
 // a reader thread, several at once. Standard input comes through it too (path "-"), to be
 // read from where it stands: it may have been read from before, and may be a pipe.
-using ReadStep = std::function<std::optional<ReadOutcome>(const OpenedFile &file, Recogniser &recogniser,
-                                                         WorkingList &batch, const ReadObserver &observer)>;
+using ReadStep
+    = std::function<std::optional<ReadOutcome>(const OpenedFile &file, Recogniser &recogniser,
+                                               WorkingList &batch, const ReadObserver &observer)>;
 
 struct ReaderOptions
 {

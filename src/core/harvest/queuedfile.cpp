@@ -25,7 +25,8 @@ bool isCancelled(const ReadObserver &observer)
 ssize_t readSome(int fd, char *buffer, std::size_t size, qint64 offset)
 {
     for (;;) {
-        const ssize_t got = offset < 0 ? ::read(fd, buffer, size) : ::pread(fd, buffer, size, off_t(offset));
+        const ssize_t got
+            = offset < 0 ? ::read(fd, buffer, size) : ::pread(fd, buffer, size, off_t(offset));
         if (got >= 0 || errno != EINTR)
             return got;
     }
@@ -45,7 +46,8 @@ ReadOutcome readBlocks(int fd, qint64 begin, qint64 end, Recogniser &recogniser,
             return ReadOutcome::Cancelled;
         }
         const qint64 wanted = end < 0 ? blockSize : std::min<qint64>(blockSize, end - offset);
-        const ssize_t got = readSome(fd, buffer.get(), std::size_t(wanted), positioned ? offset : -1);
+        const ssize_t got
+            = readSome(fd, buffer.get(), std::size_t(wanted), positioned ? offset : -1);
         if (got < 0) {
             recogniser.discardPending();
             return ReadOutcome::AccessDenied;
@@ -69,11 +71,13 @@ bool openQueuedFile(const QByteArray &path, bool regularOnly, OpenedFile *file)
     *file = OpenedFile{};
     // Non-blocking when only regular files are wanted, so that opening a named pipe never
     // waits for a writer before it can be refused.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
+    const int fd = ::open(path.constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0)
         return false;
     struct stat status;
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || (regularOnly && !S_ISREG(status.st_mode))) {
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)
+        || (regularOnly && !S_ISREG(status.st_mode))) {
         ::close(fd);
         return false;
     }

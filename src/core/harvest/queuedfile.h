@@ -14,12 +14,19 @@ class WorkingList;
 
 // Cancelled: the reading was stopped by its cancel flag (ReadObserver::cancelled); what the
 // file yielded so far does not count, and the caller drops it.
-enum class ReadOutcome { Completed, AccessDenied, Cancelled };
+enum class ReadOutcome {
+    Completed,
+    AccessDenied,
+    Cancelled
+};
 
 // The desktop scan opens its files for reading and writing, as the original program did,
 // so a file the user may not write ends as AccessDenied; it never writes. The command-line
 // tool reads with ReadOnly.
-enum class OpenAccess { ReadWrite, ReadOnly };
+enum class OpenAccess {
+    ReadWrite,
+    ReadOnly
+};
 
 // Bytes per read. Reading 4 KiB at a time spends most of the time in system calls; 64 KiB
 // blocks reach the speed of `cat` (see bench/README.md) and still keep memory small.
@@ -86,7 +93,6 @@ ReadOutcome readQueuedFile(const QString &path, OpenAccess access, Recogniser &r
 // position to its end. The size given to started() is that of a regular file and -1 for
 // anything else. The descriptor stays open: it belongs to the caller.
 ReadOutcome readOpenFile(int fd, Recogniser &recogniser, WorkingList &batch,
-                         const ReadObserver &observer = {},
-                         qsizetype blockSize = kReadBlockSize);
+                         const ReadObserver &observer = {}, qsizetype blockSize = kReadBlockSize);
 
 } // namespace trawlix

@@ -16,15 +16,14 @@ QList<ReadJob> ScanSession::readJobs(const QList<QueuedFile> &files)
     return jobs;
 }
 
-ScanSession::ScanSession(WorkingList &master, const QList<QueuedFile> &files, const QLocale &locale, int limit,
-                         SavePage savePage, ReaderOptions options)
+ScanSession::ScanSession(WorkingList &master, const QList<QueuedFile> &files, const QLocale &locale,
+                         int limit, SavePage savePage, ReaderOptions options)
     : m_master(master)
     , m_files(files)
     , m_limit(limit < 1 ? kDefaultListmax : limit)
     , m_savePage(std::move(savePage))
     , m_reader(readJobs(files), locale, std::move(options))
-{
-}
+{}
 
 ScanSession::~ScanSession() = default;
 
@@ -51,7 +50,8 @@ void ScanSession::apply(FileRead &read)
     WorkingList none(m_master.order());
     WorkingList &adding = batchFor(read.mode, *read.batch, none);
     WorkingList &removing = batchFor(read.mode, none, *read.batch);
-    applyBatches(m_master, adding, removing, m_limit, m_savePage, [this] { return !isCancelled(); });
+    applyBatches(m_master, adding, removing, m_limit, m_savePage,
+                 [this] { return !isCancelled(); });
 }
 
 void ScanSession::cancel()

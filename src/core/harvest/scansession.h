@@ -35,8 +35,8 @@ struct FileRead
     qsizetype index = 0; // in the queue
     FileMode mode = FileMode::Adding;
     ReadOutcome outcome = ReadOutcome::Completed; // Completed or AccessDenied
-    bool opened = false; // reading began ("Scanning File" was reached)
-    qint64 size = -1;    // when opened: the size of a regular file, else -1
+    bool opened = false;                          // reading began ("Scanning File" was reached)
+    qint64 size = -1; // when opened: the size of a regular file, else -1
     qint64 bytesRead = 0;
     std::unique_ptr<WorkingList> batch; // what it yielded, even when denied midway
 };
@@ -63,8 +63,8 @@ class ScanSession
 public:
     // `master` must outlive the session; `limit` is the Listmax length (below 1 counts as
     // kDefaultListmax). The reading starts at once.
-    ScanSession(WorkingList &master, const QList<QueuedFile> &files, const QLocale &locale, int limit,
-                SavePage savePage, ReaderOptions options = {});
+    ScanSession(WorkingList &master, const QList<QueuedFile> &files, const QLocale &locale,
+                int limit, SavePage savePage, ReaderOptions options = {});
     ~ScanSession();
     ScanSession(const ScanSession &) = delete;
     ScanSession &operator=(const ScanSession &) = delete;

@@ -53,7 +53,8 @@ public:
     QStringList entries(qsizetype first, qsizetype count) const;
     // Calls `visit` with the same entries, each as a view that lasts for that call only:
     // reading without making a QString of each entry.
-    void forEachEntry(qsizetype first, qsizetype count, const std::function<void(QStringView)> &visit) const;
+    void forEachEntry(qsizetype first, qsizetype count,
+                      const std::function<void(QStringView)> &visit) const;
     // The index of the entry equal to `entry` under the order, or -1.
     qsizetype indexOf(QStringView entry) const;
 

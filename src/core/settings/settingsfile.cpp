@@ -1,7 +1,7 @@
 #include "settings/settingsfile.h"
 
-#include "common/trawlixerror.h"
 #include "common/textfilewriter.h"
+#include "common/trawlixerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,8 @@ SettingsProblem readBytes(const QString &path, QByteArray *bytes, QString *reaso
 {
     bytes->clear();
     // Without O_NONBLOCK, opening a pipe would wait for a writer that never comes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             return SettingsProblem::None;
@@ -94,7 +95,7 @@ bool isIniText(const QByteArray &bytes)
             continue;
         }
         const bool sound = line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')
-                           || (line.startsWith(u'[') && line.contains(u']')) || line.contains(u'=');
+            || (line.startsWith(u'[') && line.contains(u']')) || line.contains(u'=');
         if (!sound)
             return false;
         line.clear();
@@ -112,8 +113,8 @@ std::optional<QVariantMap> decode(CopyFolder &folder, const QByteArray &bytes,
         return values;
     *copyName = folder.nextName();
     QFile copy(*copyName);
-    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly)
-        || copy.write(bytes) != bytes.size() || !copy.flush()) {
+    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
+        || !copy.flush()) {
         return std::nullopt;
     }
     copy.close();
@@ -166,8 +167,7 @@ qsizetype firstDifference(const QVariantMap &a, const QVariantMap &b, const QStr
 SettingsFile::SettingsFile(const QString &path, const QStringList &names)
     : m_path(path)
     , m_names(names)
-{
-}
+{}
 
 SettingsRead SettingsFile::read() const
 {
@@ -217,7 +217,8 @@ qsizetype SettingsFile::setValues(const QStringList &texts) const
         const std::optional<QByteArray> encoded = encode(folder, wanted);
         if (!encoded)
             return 0;
-        const std::optional<QVariantMap> decoded = decode(folder, *encoded, m_names, &copyName, &damaged);
+        const std::optional<QVariantMap> decoded
+            = decode(folder, *encoded, m_names, &copyName, &damaged);
         if (!decoded || damaged)
             return 0;
         const qsizetype surviving = firstDifference(*decoded, wanted, m_names);

@@ -44,8 +44,7 @@ QStringList storedNames()
 TNorvanePrefTrawlixPro::TNorvanePrefTrawlixPro(QObject *owner)
     : QObject(owner)
     , m_root(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-{
-}
+{}
 
 QString TNorvanePrefTrawlixPro::filePath() const
 {
@@ -105,11 +104,14 @@ void TNorvanePrefTrawlixPro::setAside(const QString &reason)
     QString text = QStringLiteral("The settings file %1 %2, so its settings are not used.\n")
                        .arg(QDir::toNativeSeparators(path), reason);
     if (QDir().rename(path, kept)) {
-        text += QStringLiteral("It has been kept as %1, and new settings will be saved in its place.")
+        text += QStringLiteral(
+                    "It has been kept as %1, and new settings will be saved in its place.")
                     .arg(QDir::toNativeSeparators(kept));
     } else {
-        text += QStringLiteral("It could not be renamed %1, so no new settings can be saved until it is moved away.")
-                    .arg(QDir::toNativeSeparators(kept));
+        text
+            += QStringLiteral(
+                   "It could not be renamed %1, so no new settings can be saved until it is moved away.")
+                   .arg(QDir::toNativeSeparators(kept));
     }
     emit unusableFile(text);
 }

@@ -16,8 +16,8 @@ public:
     // Read and written directly, in declaration order.
     QString Autosave;
     QString Columns;
-    QString Openfrom;     // stored as "Default Open Dir"
-    QString Saveto;       // stored as "Default Save Dir"
+    QString Openfrom; // stored as "Default Open Dir"
+    QString Saveto;   // stored as "Default Save Dir"
     QString Delimiter;
     QString Maximise;
     QString Numbers;

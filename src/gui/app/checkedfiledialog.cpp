@@ -83,17 +83,22 @@ void CheckedFileDialog::accept()
             QFileDialog::accept(); // opens the folder and stays
             return;
         case FileChoice::RefuseReadOnlyFile:
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1\nThis file is read-only.\nChoose another file.").arg(shown));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("%1\nThis file is read-only.\nChoose another file.").arg(shown));
             return;
         case FileChoice::RefuseProtectedFolder:
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1\nThis folder is write-protected.\nChoose another folder.").arg(shown));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("%1\nThis folder is write-protected.\nChoose another folder.")
+                    .arg(shown));
             return;
         case FileChoice::AskToCreate:
-            if (QMessageBox::question(this, windowTitle(),
-                                      QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(shown),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            if (QMessageBox::question(
+                    this, windowTitle(),
+                    QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?")
+                        .arg(shown),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                 != QMessageBox::Yes) {
                 return;
             }

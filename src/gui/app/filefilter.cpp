@@ -23,7 +23,8 @@ QStringList nameFiltersFromBarFilter(const QString &filter)
         description.remove(trailingPatterns);
         if (description.isEmpty())
             description = patterns.join(QLatin1Char(' '));
-        nameFilters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        nameFilters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                + QLatin1Char(')');
     }
     return nameFilters;
 }

@@ -1,7 +1,7 @@
 #include "app/helpviewer.h"
 
-#include "desktop/desktop.h"
 #include "app/windowlook.h"
+#include "desktop/desktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,8 @@ HelpViewer::HelpViewer(QWidget *parent)
     auto *back = new QPushButton(QStringLiteral("&Back"), this);
     auto *close = new QPushButton(QStringLiteral("C&lose"), this);
     back->setEnabled(false);
-    connect(contents, &QPushButton::clicked, this, [this] { showTopic(m_path, trawlix::HelpContents); });
+    connect(contents, &QPushButton::clicked, this,
+            [this] { showTopic(m_path, trawlix::HelpContents); });
     connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     connect(close, &QPushButton::clicked, this, &QDialog::close);

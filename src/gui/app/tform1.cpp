@@ -1,11 +1,11 @@
 #include "app/tform1.h"
 
-#include "desktop/errorboxtext.h"
 #include "app/statusline.h"
 #include "app/taboutbox.h"
 #include "app/tform2.h"
 #include "app/toolpanelbutton.h"
 #include "app/windowlook.h"
+#include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxhorz.h"
 #include "list/tlistboxtabs.h"
@@ -87,7 +87,8 @@ TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *
 
     connect(listbox1, &TListBoxHorz::selectionCountChanged, this,
             [this] { runCommand(&TForm1::listbox1Click); });
-    connect(HelpTopics1, &QAction::triggered, this, [this] { runCommand(&TForm1::HelpTopics1Click); });
+    connect(HelpTopics1, &QAction::triggered, this,
+            [this] { runCommand(&TForm1::HelpTopics1Click); });
     connect(About1, &QAction::triggered, this, [this] { runCommand(&TForm1::About1Click); });
     connect(Exit1, &QAction::triggered, this, [this] { runCommand(&TForm1::Exit1Click); });
     setUpScanCommands();
@@ -112,10 +113,13 @@ void TForm1::buildMenus()
 
     File1 = bar->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    SelectFiles1 = addCommand(File1, "SelectFiles1", QStringLiteral("&Add Files..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    SelectFiles1 = addCommand(File1, "SelectFiles1", QStringLiteral("&Add Files..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_R));
     AddFolder1 = addCommand(File1, "AddFolder1", QStringLiteral("Add F&older..."));
-    RemoveFrom1 = addCommand(File1, "RemoveFrom1", QStringLiteral("&Remove Files..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    scan1 = addCommand(File1, "scan1", QStringLiteral("&Scan Files"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    RemoveFrom1 = addCommand(File1, "RemoveFrom1", QStringLiteral("&Remove Files..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    scan1 = addCommand(File1, "scan1", QStringLiteral("&Scan Files"),
+                       QKeySequence(Qt::CTRL | Qt::Key_D));
     ClearScanHistory1 = addCommand(File1, "ClearScanHistory1", QStringLiteral("&Clear File List"));
     File1->addSeparator();
     QMenu *saveList = File1->addMenu(QStringLiteral("Save &List As"));
@@ -124,7 +128,8 @@ void TForm1::buildMenus()
     HTML1 = addCommand(saveList, "HTML1", QStringLiteral("&Web Page..."));
     QMenu *saveSelected = File1->addMenu(QStringLiteral("Sa&ve Selected As"));
     saveSelected->setObjectName(QStringLiteral("SaveSelectedAs1"));
-    DelimitedText2 = addCommand(saveSelected, "DelimitedText2", QStringLiteral("&Delimited Text..."));
+    DelimitedText2
+        = addCommand(saveSelected, "DelimitedText2", QStringLiteral("&Delimited Text..."));
     WebPage1 = addCommand(saveSelected, "WebPage1", QStringLiteral("&Web Page..."));
     File1->addSeparator();
     Preferences1 = addCommand(File1, "Preferences1", QStringLiteral("&Preferences..."));
@@ -135,14 +140,18 @@ void TForm1::buildMenus()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     AddaEntry1 = addCommand(Edit1, "AddaEntry1", QStringLiteral("&Add  Address... "));
     Edit1->addSeparator();
-    Copy1 = addCommand(Edit1, "Copy1", QStringLiteral("C&opy "), QKeySequence(Qt::CTRL | Qt::Key_C));
-    Find1 = addCommand(Edit1, "Find1", QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    Copy1
+        = addCommand(Edit1, "Copy1", QStringLiteral("C&opy "), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Find1 = addCommand(Edit1, "Find1", QStringLiteral("&Find..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_F));
     Delete1 = addCommand(Edit1, "Delete1", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
     Edit1->addSeparator();
     ClearSelection1 = addCommand(Edit1, "ClearSelection1", QStringLiteral("Select &None"));
-    InvertSelection1 = addCommand(Edit1, "InvertSelection1", QStringLiteral("&Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    InvertSelection1 = addCommand(Edit1, "InvertSelection1", QStringLiteral("&Invert Selection"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_I));
     Edit1->addSeparator();
-    SelectAll1 = addCommand(Edit1, "SelectAll1", QStringLiteral("&Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    SelectAll1 = addCommand(Edit1, "SelectAll1", QStringLiteral("&Select All"),
+                            QKeySequence(Qt::CTRL | Qt::Key_A));
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -316,9 +325,8 @@ void TForm1::FormCreate()
     numbersSwitch = !pref->Numbers.isEmpty();
     decodeSwitch = !pref->Decode.isEmpty();
 
-    auto folderExists = [](const QString &path) {
-        return !path.isEmpty() && QFileInfo(path).isDir();
-    };
+    auto folderExists
+        = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); };
     if (folderExists(pref->Openfrom)) {
         OpenDialog1.initialDir = pref->Openfrom;
     } else {

@@ -30,7 +30,6 @@ class TListBoxTabs;
 class AddressListModel;
 class TNorvanePrefTrawlixPro;
 
-
 // The main window: menus, tool panel, the address list and the file scan list, the status
 // lines, and the process-wide state that every command shares.
 //
@@ -58,15 +57,15 @@ public:
     void runCommand(Handler handler);
 
     // Process-wide state
-    bool busy = false;             // a scan is running
-    QString startDirectory;        // the working directory when the window was created
-    QString helpFileName;          // "Trawlix.hlp", relative to the working directory
-    bool numbersSwitch = false;    // mirrors pref->Numbers
-    bool autosaveSwitch = false;   // mirrors pref->Autosave
-    bool decodeSwitch = false;     // mirrors pref->Decode
-    qint32 filesSaved = 0;         // overflow files written since the current scan began
-    qint32 displayedCount = 0;     // entries of listbox1 at the last Displaystatus
-    qint32 selectedCount = 0;      // selected entries of listbox1 at the last Displaystatus
+    bool busy = false;           // a scan is running
+    QString startDirectory;      // the working directory when the window was created
+    QString helpFileName;        // "Trawlix.hlp", relative to the working directory
+    bool numbersSwitch = false;  // mirrors pref->Numbers
+    bool autosaveSwitch = false; // mirrors pref->Autosave
+    bool decodeSwitch = false;   // mirrors pref->Decode
+    qint32 filesSaved = 0;       // overflow files written since the current scan began
+    qint32 displayedCount = 0;   // entries of listbox1 at the last Displaystatus
+    qint32 selectedCount = 0;    // selected entries of listbox1 at the last Displaystatus
 
     // Components
     TNorvanePrefTrawlixPro *const pref;
@@ -74,17 +73,17 @@ public:
     trawlix::FileDialogSetup SaveDialog1; // every save; its initial folder lasts between uses
     TForm2 *Form2 = nullptr;              // the progress window, hidden between operations
 
-    QFrame *Panel1;                  // the tool panel
-    StatusLine *StatusBar1;          // counts line
-    TListBoxTabs *listbox1;          // the address list
-    AddressListModel *addressList;   // listbox1's entries
-    QListWidget *ListBox3;           // hidden scratch list of Add/Remove Files
-    StatusLine *StatusBar2;          // "File Scan List"
+    QFrame *Panel1;                // the tool panel
+    StatusLine *StatusBar1;        // counts line
+    TListBoxTabs *listbox1;        // the address list
+    AddressListModel *addressList; // listbox1's entries
+    QListWidget *ListBox3;         // hidden scratch list of Add/Remove Files
+    StatusLine *StatusBar2;        // "File Scan List"
     QSplitter *Splitter1;
-    TListBoxHorz *ListBox5;          // the file scan list
-    QStringListModel *fileScanList;  // ListBox5's entries
-    StatusLine *StatusBar;           // bottom line
-    QListWidget *ListBox2;           // hidden work list of the web page export
+    TListBoxHorz *ListBox5;         // the file scan list
+    QStringListModel *fileScanList; // ListBox5's entries
+    StatusLine *StatusBar;          // bottom line
+    QListWidget *ListBox2;          // hidden work list of the web page export
 
     QMenu *File1;
     QMenu *Edit1;
@@ -123,7 +122,7 @@ public:
 
     // Start-up, shutdown, help
     void FormCreate();
-    void New2Click();   // empties the address list, the scratch list and the file scan list
+    void New2Click(); // empties the address list, the scratch list and the file scan list
     void Exit1Click();
     void HelpTopics1Click();
     void About1Click();
@@ -144,7 +143,7 @@ public:
     void RemoveFrom1Click();
     void scan1Click();
     void ClearScanHistory1Click();
-    bool getfiletype(const QString &entry) const;     // true for a removing file
+    bool getfiletype(const QString &entry) const; // true for a removing file
     QString getfilenametoscan(const QString &entry) const;
     // Saves one overflow page that the capacity rule is about to cut from the master list.
     void Savenewlist(const QStringList &page);

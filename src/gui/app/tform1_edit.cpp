@@ -20,7 +20,6 @@ namespace {
 
 const QString InputCaption = QStringLiteral("Email Address Trawlix");
 
-
 // One selection pass: progress window, gauge stepped from the last entry up to the first,
 // new flags for the visited entries applied in one go while the list does not draw.
 // `selects(row, wasSelected)` gives an entry's new flag.
@@ -130,7 +129,8 @@ void TForm1::FindDialog1Find()
 void TForm1::Delete1Click()
 {
     // Refreshes the counts on every way out, also when nothing is deleted.
-    if (!busy && selectedCount > 0 && m_desktop.confirm(this, QStringLiteral("Remove Selected Items"))) {
+    if (!busy && selectedCount > 0
+        && m_desktop.confirm(this, QStringLiteral("Remove Selected Items"))) {
         QStringList kept;
         startpro();
         fixup();
@@ -182,7 +182,8 @@ void TForm1::SelectAll1Click()
     if (busy || displayedCount <= 0)
         return;
     startpro();
-    selectionPass(*this, QStringLiteral("Selecting All....Please Wait"), [](int, bool) { return true; });
+    selectionPass(*this, QStringLiteral("Selecting All....Please Wait"),
+                  [](int, bool) { return true; });
     fixup();
     Displaystatus();
     endpro();

@@ -7,9 +7,9 @@
 
 #include "app/tform2.h"
 #include "app/tgauge.h"
+#include "common/textfilewriter.h"
 #include "export/codes.h"
 #include "export/formats.h"
-#include "common/textfilewriter.h"
 #include "list/addresslistmodel.h"
 #include "list/tlistboxtabs.h"
 #include "settings/tnorvanepreftrawlixpro.h"
@@ -20,7 +20,6 @@
 #include <algorithm>
 
 namespace {
-
 
 // Every entry, the gauge stepped once per entry.
 QStringList wholeList(TForm1 &form)
@@ -125,7 +124,8 @@ void TForm1::Saveasdelimited()
         startpro();
         fixup();
         Form2->show();
-        updateform(true, displayedCount, 0, QStringLiteral("Building Delimited File...Please Wait"));
+        updateform(true, displayedCount, 0,
+                   QStringLiteral("Building Delimited File...Please Wait"));
         const QStringList entries = wholeList(*this);
         updateform(false, 0, 0, QStringLiteral("Saving File....Please Wait"));
         trawlix::writeTextFile(path, delimitedFile(*this, entries));

@@ -4,9 +4,9 @@
 #include "app/statusline.h"
 #include "app/tform2.h"
 #include "app/tgauge.h"
+#include "common/textfilewriter.h"
 #include "decode/decodedread.h"
 #include "export/formats.h"
-#include "common/textfilewriter.h"
 #include "harvest/capacity.h"
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
@@ -44,8 +44,8 @@ constexpr qint64 ApplyBudget = 10;   // milliseconds
 // How long a scan waits for the window system to expose the progress window.
 constexpr qint64 ExposeTimeout = 2000; // milliseconds
 
-const QString OpenFilter =
-    QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|");
+const QString OpenFilter
+    = QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|");
 constexpr int AllFilesFilter = 3;
 
 const QString RebuildingCaption = QStringLiteral("Rebuilding List Indexes....Please Wait");
@@ -173,8 +173,8 @@ void TForm1::scan1Click()
             reading.numbersSwitch = numbersSwitch;
             reading.regularFilesOnly = true;
             reading.readStep = scanReadStep ? scanReadStep
-                               : decodeSwitch ? trawlix::ReadStep(trawlix::decodingStep)
-                                              : trawlix::ReadStep();
+                : decodeSwitch              ? trawlix::ReadStep(trawlix::decodingStep)
+                                            : trawlix::ReadStep();
             reading.resultReady = [this] { postPumpScan(); };
             m_session = std::make_unique<trawlix::ScanSession>(
                 *m_master, files, order.locale(), trawlix::capacityLimit(pref->Listmax),
@@ -211,8 +211,8 @@ void TForm1::paintProgressWindow()
     // gauge are there before the first byte is read.
     QElapsedTimer waited;
     waited.start();
-    while (!(Form2->windowHandle() && Form2->windowHandle()->isExposed()) && waited.elapsed() < ExposeTimeout
-           && !m_cancelRequested && Form2->isVisible()) {
+    while (!(Form2->windowHandle() && Form2->windowHandle()->isExposed())
+           && waited.elapsed() < ExposeTimeout && !m_cancelRequested && Form2->isVisible()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!(Form2->windowHandle() && Form2->windowHandle()->isExposed()))
             QThread::msleep(2);
@@ -226,7 +226,8 @@ void TForm1::postPumpScan()
 {
     // Once per turn however many files finish meanwhile; any thread.
     if (!m_pumpPosted.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { pumpScan(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { pumpScan(); }, Qt::QueuedConnection);
 }
 
 void TForm1::pumpScan()
@@ -246,7 +247,8 @@ void TForm1::pumpScan()
                 return;
             }
             showScanProgress();
-            std::optional<trawlix::FileRead> read = m_session->takeNext(std::chrono::milliseconds(0));
+            std::optional<trawlix::FileRead> read
+                = m_session->takeNext(std::chrono::milliseconds(0));
             if (!read)
                 return;
             fileRead(*read);

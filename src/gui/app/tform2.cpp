@@ -53,7 +53,8 @@ void TForm2::setCancelShown(bool shown)
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CancelButton->isVisible()) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && CancelButton->isVisible()) {
         CancelButton->click();
         return;
     }

@@ -6,7 +6,7 @@
 namespace {
 const QSize ButtonSize(45, 38);
 const QSize GlyphSize(16, 16);
-const int CaptionMargin = 2; // on each side
+const int CaptionMargin = 2;       // on each side
 const qreal SmallestCaption = 6.0; // points
 } // namespace
 
@@ -49,10 +49,11 @@ void ToolPanelButton::paintEvent(QPaintEvent *)
     const int top = (height() - GlyphSize.height() - gap - captionHeight) / 2 + shift;
 
     const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled
-                             : underMouse() ? QIcon::Active
-                                            : QIcon::Normal;
+        : underMouse()                    ? QIcon::Active
+                                          : QIcon::Normal;
     const QPixmap glyph = icon().pixmap(GlyphSize, devicePixelRatio(), mode);
-    painter.drawPixmap(QRect(QPoint((width() - GlyphSize.width()) / 2 + shift, top), GlyphSize), glyph);
+    painter.drawPixmap(QRect(QPoint((width() - GlyphSize.width()) / 2 + shift, top), GlyphSize),
+                       glyph);
 
     painter.setFont(caption);
     const QRect captionRect(shift, top + GlyphSize.height() + gap, width(), captionHeight);

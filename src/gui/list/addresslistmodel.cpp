@@ -6,13 +6,12 @@
 
 AddressListModel::AddressListModel(QObject *parent)
     : AddressListModel(trawlix::AddressOrder(), parent)
-{
-}
+{}
 
 AddressListModel::AddressListModel(const trawlix::AddressOrder &order, QObject *parent)
-    : QAbstractListModel(parent), m_order(order)
-{
-}
+    : QAbstractListModel(parent)
+    , m_order(order)
+{}
 
 qsizetype AddressListModel::lowerBound(const QString &text) const
 {

@@ -3,9 +3,9 @@
 #include "list/tlistboxhorz.h"
 
 ListEntryDelegate::ListEntryDelegate(TListBoxHorz *listBox)
-    : QStyledItemDelegate(listBox), m_listBox(listBox)
-{
-}
+    : QStyledItemDelegate(listBox)
+    , m_listBox(listBox)
+{}
 
 QSize ListEntryDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {

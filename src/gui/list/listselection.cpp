@@ -44,7 +44,8 @@ void selectRowFlags(QItemSelectionModel &selection, const QList<bool> &flags, in
         const int first = row;
         while (row < rows && flags.at(row))
             ++row;
-        wanted.append(QItemSelectionRange(model->index(first, column), model->index(row - 1, column)));
+        wanted.append(
+            QItemSelectionRange(model->index(first, column), model->index(row - 1, column)));
     }
     // Clearing first keeps the change notice cheap: comparing a large old selection
     // with a large new one range by range would take quadratic time.
@@ -55,7 +56,8 @@ void selectRowFlags(QItemSelectionModel &selection, const QList<bool> &flags, in
 
 } // namespace trawlix
 
-void ListSelectionModel::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
+void ListSelectionModel::select(const QItemSelection &selection,
+                                QItemSelectionModel::SelectionFlags command)
 {
     if ((command & Clear) && !m_clearingFirst && QItemSelectionModel::selection().size() > 1) {
         const QScopedValueRollback<bool> clearing(m_clearingFirst, true);

@@ -29,7 +29,8 @@ public:
     using QItemSelectionModel::QItemSelectionModel;
     using QItemSelectionModel::select;
 
-    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override;
+    void select(const QItemSelection &selection,
+                QItemSelectionModel::SelectionFlags command) override;
 
     // True while the selection is emptied ahead of a change; the change follows at once.
     bool isClearingFirst() const { return m_clearingFirst; }

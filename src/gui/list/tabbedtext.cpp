@@ -30,7 +30,8 @@ int nextStop(int x, const TabStops &stops, qsizetype &nextIndex)
 
 } // namespace
 
-QList<TabbedRun> layoutTabbedText(const QFontMetrics &metrics, QStringView text, const TabStops &stops)
+QList<TabbedRun> layoutTabbedText(const QFontMetrics &metrics, QStringView text,
+                                  const TabStops &stops)
 {
     QList<TabbedRun> runs;
     int x = 0;

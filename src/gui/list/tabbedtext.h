@@ -26,7 +26,8 @@ struct TabbedRun
 
 // Lays `text` out with its tabs expanded; measuring and drawing share this, so an entry
 // is drawn exactly as wide as it was measured.
-QList<TabbedRun> layoutTabbedText(const QFontMetrics &metrics, QStringView text, const TabStops &stops);
+QList<TabbedRun> layoutTabbedText(const QFontMetrics &metrics, QStringView text,
+                                  const TabStops &stops);
 
 // The width of `text` laid out by layoutTabbedText.
 int tabbedTextWidth(const QFontMetrics &metrics, QStringView text, const TabStops &stops);

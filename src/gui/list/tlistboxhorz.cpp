@@ -165,13 +165,16 @@ void TListBoxHorz::setModel(QAbstractItemModel *newModel)
         disconnect(connection);
     if (newModel) {
         m_modelConnections = {
-            connect(newModel, &QAbstractItemModel::rowsInserted, this, &TListBoxHorz::onRowsInserted),
+            connect(newModel, &QAbstractItemModel::rowsInserted, this,
+                    &TListBoxHorz::onRowsInserted),
             connect(newModel, &QAbstractItemModel::rowsRemoved, this,
                     [this](const QModelIndex &parent) { onRowsRemoved(parent); }),
             connect(newModel, &QAbstractItemModel::modelReset, this, &TListBoxHorz::onModelReset),
             connect(newModel, &QAbstractItemModel::dataChanged, this, &TListBoxHorz::onDataChanged),
-            connect(newModel, &QAbstractItemModel::layoutChanged, this, &TListBoxHorz::invalidateSelectionFlags),
-            connect(newModel, &QAbstractItemModel::rowsMoved, this, &TListBoxHorz::invalidateSelectionFlags),
+            connect(newModel, &QAbstractItemModel::layoutChanged, this,
+                    &TListBoxHorz::invalidateSelectionFlags),
+            connect(newModel, &QAbstractItemModel::rowsMoved, this,
+                    &TListBoxHorz::invalidateSelectionFlags),
         };
     }
     onModelReset(); // a new model is a new set of entries
@@ -206,7 +209,8 @@ void TListBoxHorz::onModelReset()
     extentChanged();
 }
 
-void TListBoxHorz::onDataChanged(const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles)
+void TListBoxHorz::onDataChanged(const QModelIndex &topLeft, const QModelIndex &,
+                                 const QList<int> &roles)
 {
     // A changed text is a removed entry and an inserted one.
     if (topLeft.parent() == rootIndex() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
@@ -218,12 +222,12 @@ void TListBoxHorz::setSelectionModel(QItemSelectionModel *newSelectionModel)
     QListView::setSelectionModel(newSelectionModel);
     disconnect(m_selectionConnection);
     const auto *listSelection = qobject_cast<const ListSelectionModel *>(newSelectionModel);
-    m_selectionConnection = connect(newSelectionModel, &QItemSelectionModel::selectionChanged, this,
-                                    [this, listSelection] {
-                                        invalidateSelectionFlags();
-                                        if (!m_bulkSelecting && !(listSelection && listSelection->isClearingFirst()))
-                                            emit selectionCountChanged();
-                                    });
+    m_selectionConnection = connect(
+        newSelectionModel, &QItemSelectionModel::selectionChanged, this, [this, listSelection] {
+            invalidateSelectionFlags();
+            if (!m_bulkSelecting && !(listSelection && listSelection->isClearingFirst()))
+                emit selectionCountChanged();
+        });
     invalidateSelectionFlags();
 }
 
@@ -241,8 +245,9 @@ int TListBoxHorz::selectedCount() const
 QList<bool> TListBoxHorz::selectionFlags() const
 {
     if (!m_selectionFlagsValid) {
-        m_selectionFlags = selectionModel() ? trawlix::selectedRowFlags(*selectionModel(), modelColumn())
-                                            : QList<bool>();
+        m_selectionFlags = selectionModel()
+            ? trawlix::selectedRowFlags(*selectionModel(), modelColumn())
+            : QList<bool>();
         m_selectionFlagsValid = true;
     }
     return m_selectionFlags;

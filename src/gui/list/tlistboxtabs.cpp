@@ -31,11 +31,12 @@ class TabbedEntryDelegate : public ListEntryDelegate
 {
 public:
     explicit TabbedEntryDelegate(TListBoxTabs *listBox)
-        : ListEntryDelegate(listBox), m_tabs(listBox)
-    {
-    }
+        : ListEntryDelegate(listBox)
+        , m_tabs(listBox)
+    {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         const QString text = index.data(Qt::DisplayRole).toString();
         if (!text.contains(QLatin1Char('\t'))) {
@@ -51,10 +52,10 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                : QPalette::Inactive;
-        const QPalette::ColorRole role = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                              : QPalette::Text;
+            : (opt.state & QStyle::State_Active)                                ? QPalette::Normal
+                                                 : QPalette::Inactive;
+        const QPalette::ColorRole role
+            = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QFontMetrics metrics(opt.font);
 
@@ -63,8 +64,8 @@ public:
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, role));
         for (const TabbedRun &run : layoutTabbedText(metrics, text, m_tabs->tabStops())) {
-            const QRect runRect(textRect.left() + margin + run.x, textRect.top(),
-                                textRect.width(), textRect.height());
+            const QRect runRect(textRect.left() + margin + run.x, textRect.top(), textRect.width(),
+                                textRect.height());
             painter->drawText(runRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                               text.mid(run.start, run.length));
         }
@@ -95,7 +96,8 @@ int TListBoxTabs::EntryWidth(const QString &entry) const
 int TListBoxTabs::EntryWidthZ(const QChar *entry) const
 {
     const QFontMetrics metrics = fontMetrics();
-    return metrics.horizontalAdvance(QLatin1Char('X')) + tabbedTextWidth(metrics, QStringView(entry), tabStops());
+    return metrics.horizontalAdvance(QLatin1Char('X'))
+        + tabbedTextWidth(metrics, QStringView(entry), tabStops());
 }
 
 TabStops TListBoxTabs::tabStops() const

@@ -1,9 +1,9 @@
 #include "prefs/tform4.h"
 
-#include "desktop/desktop.h"
-#include "desktop/errorboxtext.h"
 #include "common/strtoint.h"
 #include "common/trawlixerror.h"
+#include "desktop/desktop.h"
+#include "desktop/errorboxtext.h"
 #include "export/codes.h"
 #include "settings/tnorvanepreftrawlixpro.h"
 
@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,13 +48,11 @@ void DirectoryList::setDirectory(const QString &path)
     const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QFileInfo info(folder);
     if (path.isEmpty() || !info.isDir())
-        throw trawlix::TrawlixError(
-            QStringLiteral("Cannot open the folder '%1': it does not exist")
-                .arg(QDir::toNativeSeparators(path)));
+        throw trawlix::TrawlixError(QStringLiteral("Cannot open the folder '%1': it does not exist")
+                                        .arg(QDir::toNativeSeparators(path)));
     if (!QDir::setCurrent(folder))
-        throw trawlix::TrawlixError(
-            QStringLiteral("Cannot open the folder '%1': access denied")
-                .arg(QDir::toNativeSeparators(folder)));
+        throw trawlix::TrawlixError(QStringLiteral("Cannot open the folder '%1': access denied")
+                                        .arg(QDir::toNativeSeparators(folder)));
     m_directory = folder;
     const QModelIndex index = m_model->index(folder);
     if (index.isValid()) {
@@ -87,8 +85,7 @@ void DirectoryList::openByUser(const QModelIndex &index)
 // ---------------------------------------------------------------------------------------------
 // RadioGroup
 
-RadioGroup::RadioGroup(const QString &title, const QStringList &items, int columns,
-                       QWidget *parent)
+RadioGroup::RadioGroup(const QString &title, const QStringList &items, int columns, QWidget *parent)
     : QGroupBox(title, parent)
     , m_buttons(new QButtonGroup(this))
 {
@@ -243,8 +240,8 @@ QWidget *TForm4::createOtherOptionsPage()
     listLengthLayout->addStretch();
 
     auto *view = new QGroupBox(QStringLiteral("View Options"), page);
-    CheckBox3 = createCheckBox(QStringLiteral("CheckBox3"), QStringLiteral("Maximise on startup "),
-                               view);
+    CheckBox3
+        = createCheckBox(QStringLiteral("CheckBox3"), QStringLiteral("Maximise on startup "), view);
     auto *columnsLabel = new QLabel(QStringLiteral("Columns showing "), view);
     UpDown2 = createUpDown(QStringLiteral("UpDown2"), QStringLiteral("Edit2"), 1, 5, 1, view);
     columnsLabel->setBuddy(UpDown2);
@@ -258,16 +255,16 @@ QWidget *TForm4::createOtherOptionsPage()
                                   QStringLiteral(" Text :"), QStringLiteral(" Text ,")},
                                  2, page);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup2 = new RadioGroup(QStringLiteral("Text Specifier"),
-                                 {QStringLiteral("None"), QStringLiteral("\" Text \""),
-                                  QStringLiteral("' Text  '")},
-                                 2, page);
+    RadioGroup2 = new RadioGroup(
+        QStringLiteral("Text Specifier"),
+        {QStringLiteral("None"), QStringLiteral("\" Text \""), QStringLiteral("' Text  '")}, 2,
+        page);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
 
     auto *scan = new QGroupBox(QStringLiteral("Scan Options"), page);
-    CheckBox2 = createCheckBox(QStringLiteral("CheckBox2"),
-                               QStringLiteral("Include email addresses which contain numbers"),
-                               scan);
+    CheckBox2
+        = createCheckBox(QStringLiteral("CheckBox2"),
+                         QStringLiteral("Include email addresses which contain numbers"), scan);
     CheckBox1 = createCheckBox(QStringLiteral("CheckBox1"),
                                QStringLiteral("Auto save to file when list maximum reached"), scan);
     CheckBox4 = createCheckBox(QStringLiteral("CheckBox4"),

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Formats every C++ file of the project by .clang-format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
