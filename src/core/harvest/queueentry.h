@@ -8,7 +8,7 @@
 
 namespace trawlix {
 
-// The text of a file scan list entry (Part 1.2): the path, the mode marker, and after a
+// The text of a file scan list entry: the path, the mode marker, and after a
 // scan the result suffix, with nothing between them. Both markers are 8 characters long,
 // so an entry's path and mode are read back by position.
 inline const QString kAddingMarker = QStringLiteral(" + Plus ");

@@ -26,7 +26,7 @@ struct QueuedFile
 };
 
 // The overflow file of an automatic save: "File" + N + ".txt", N the files-saved counter
-// after it was raised for this file (Part 1.3).
+// after it was raised for this file.
 QString overflowFileName(int number);
 
 // A file of the queue once read, handed to the driver in queue order.
