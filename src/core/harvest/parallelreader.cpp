@@ -74,6 +74,16 @@ ParallelReader::ParallelReader(QList<ReadJob> jobs, const QLocale &locale, Reade
 
 ParallelReader::~ParallelReader()
 {
+    stop();
+    for (std::thread &thread : m_threads)
+        thread.join();
+    // A split whose other part never ran still holds its descriptor.
+    for (auto &[job, split] : m_splits)
+        ::close(split.file.fd);
+}
+
+void ParallelReader::stop()
+{
     m_cancelled.store(true);
     {
         std::lock_guard lock(m_mutex);
@@ -82,11 +92,6 @@ ParallelReader::~ParallelReader()
     m_workAvailable.notify_all();
     m_resultReady.notify_all();
     m_standardInputTurn.notify_all();
-    for (std::thread &thread : m_threads)
-        thread.join();
-    // A split whose other part never ran still holds its descriptor.
-    for (auto &[job, split] : m_splits)
-        ::close(split.file.fd);
 }
 
 int ParallelReader::defaultWorkers()
@@ -96,14 +101,7 @@ int ParallelReader::defaultWorkers()
 
 void ParallelReader::cancel()
 {
-    m_cancelled.store(true);
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_workAvailable.notify_all();
-    m_resultReady.notify_all();
-    m_standardInputTurn.notify_all();
+    stop();
     if (m_options.resultReady)
         m_options.resultReady();
 }

@@ -156,6 +156,8 @@ private:
         std::atomic<qint64> done{0};
     };
 
+    // Marks the reader stopping and cancelled and wakes every thread that waits.
+    void stop();
     void work(int worker);
     // Reads a whole job; a split file gives its first part and queues the second.
     std::optional<FileResult> readJob(qsizetype job, Recogniser &recogniser, int worker);
