@@ -211,7 +211,7 @@ private:
 
     // Scan commands: private state
     // Add Files and Remove Files: asks for files and queues them with `marker`.
-    void queueFiles(const QString &title, const QString &marker);
+    void queueFiles(const QString &title, trawlix::FileMode mode);
     // Deletes the entries of the file scan list that an earlier scan has marked.
     void dropScannedEntries();
     // Lets events through until the progress window is exposed (bounded), then paints it.

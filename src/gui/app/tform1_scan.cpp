@@ -34,9 +34,6 @@ using trawlix::WorkingList;
 
 namespace {
 
-const QString &AddingMarker = trawlix::kAddingMarker;
-const QString &RemovingMarker = trawlix::kRemovingMarker;
-
 // How often the scan's loop looks at the reading to move the gauge, and the most time one
 // turn spends applying files before it lets events through again.
 constexpr int ProgressInterval = 15; // milliseconds
@@ -88,7 +85,7 @@ void TForm1::SelectFiles1Click()
     if (busy)
         return;
     startpro();
-    queueFiles(QStringLiteral("Select Files to Add Addresses From"), AddingMarker);
+    queueFiles(QStringLiteral("Select Files to Add Addresses From"), trawlix::FileMode::Adding);
     endpro();
 }
 
@@ -97,10 +94,11 @@ void TForm1::RemoveFrom1Click()
     if (busy)
         return;
     // Unlike Add Files, the tool panel and the cursor stay as they are meanwhile.
-    queueFiles(QStringLiteral("Select Files to Remove Addresses From"), RemovingMarker);
+    queueFiles(QStringLiteral("Select Files to Remove Addresses From"),
+               trawlix::FileMode::Removing);
 }
 
-void TForm1::queueFiles(const QString &title, const QString &marker)
+void TForm1::queueFiles(const QString &title, trawlix::FileMode mode)
 {
     OpenDialog1.fileName.clear();
     OpenDialog1.initialDir = pref->Openfrom;
@@ -115,7 +113,7 @@ void TForm1::queueFiles(const QString &title, const QString &marker)
     ListBox3->addItems(chosen);
     for (int row = 0; row < ListBox3->count(); ++row) {
         QListWidgetItem *item = ListBox3->item(row);
-        item->setText(item->text() + marker);
+        item->setText(trawlix::queueEntry(item->text(), mode));
     }
     const int first = fileScanList->rowCount();
     fileScanList->insertRows(first, ListBox3->count());
