@@ -8,9 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen bench_addfolder [--files N] [--runs N]
 #include "benchutil.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "harvest/filestoqueue.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     }
 
     trawlix::ScriptedDesktop desktop;
-    TForm1 form(desktop, root.filePath(QStringLiteral("settings")));
+    MainWindow form(desktop, root.filePath(QStringLiteral("settings")));
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "window not exposed\n");

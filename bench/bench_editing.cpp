@@ -11,10 +11,10 @@
 #include "benchutil.h"
 #include "windowapplication.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/scripteddesktop.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ QStringList addresses(int count)
 struct Step
 {
     std::string name;
-    TForm1::Handler command;
+    MainWindow::Handler command;
     int displayedAfter; // to check that the command really ran
     int selectedAfter;
 };
@@ -60,7 +60,7 @@ Times runOnce(int count, const QStringList &entries, std::vector<std::string> *o
 {
     QTemporaryDir settings;
     trawlix::ScriptedDesktop desktop;
-    TForm1 form(desktop, settings.path());
+    MainWindow form(desktop, settings.path());
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was not shown\n");
@@ -72,18 +72,18 @@ Times runOnce(int count, const QStringList &entries, std::vector<std::string> *o
 
     const int half = count / 2;
     const std::vector<Step> steps = {
-        {"Select All", &TForm1::SelectAll1Click, count, count},
-        {"Select None", &TForm1::ClearSelection1Click, count, 0},
-        {"Find (every other)", &TForm1::FindDialog1Find, count, half},
-        {"Copy (every other)", &TForm1::Copy1Click, count, half},
-        {"Invert (every other)", &TForm1::InvertSelection1Click, count, half},
-        {"Select All (from scattered)", &TForm1::SelectAll1Click, count, count},
-        {"Invert (all to none)", &TForm1::InvertSelection1Click, count, 0},
-        {"Find again", &TForm1::FindDialog1Find, count, half},
-        {"Select None (scattered)", &TForm1::ClearSelection1Click, count, 0},
-        {"Find once more", &TForm1::FindDialog1Find, count, half},
-        {"Delete (every other)", &TForm1::Delete1Click, half, 0},
-        {"Add Address", &TForm1::AddaEntry1Click, half + 1, 0},
+        {"Select All", &MainWindow::SelectAll1Click, count, count},
+        {"Select None", &MainWindow::ClearSelection1Click, count, 0},
+        {"Find (every other)", &MainWindow::FindDialog1Find, count, half},
+        {"Copy (every other)", &MainWindow::Copy1Click, count, half},
+        {"Invert (every other)", &MainWindow::InvertSelection1Click, count, half},
+        {"Select All (from scattered)", &MainWindow::SelectAll1Click, count, count},
+        {"Invert (all to none)", &MainWindow::InvertSelection1Click, count, 0},
+        {"Find again", &MainWindow::FindDialog1Find, count, half},
+        {"Select None (scattered)", &MainWindow::ClearSelection1Click, count, 0},
+        {"Find once more", &MainWindow::FindDialog1Find, count, half},
+        {"Delete (every other)", &MainWindow::Delete1Click, half, 0},
+        {"Add Address", &MainWindow::AddaEntry1Click, half + 1, 0},
     };
     desktop.answerInput(QStringLiteral("x@"));
     desktop.answerInput(QStringLiteral("x@"));

@@ -10,10 +10,10 @@
 #include "benchutil.h"
 #include "windowapplication.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/scripteddesktop.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ QByteArray readAll(const QString &path)
 struct Export
 {
     const char *name;
-    TForm1::Handler command;
+    MainWindow::Handler command;
     bool selectAll;
 };
 
@@ -75,21 +75,21 @@ int main(int argc, char **argv)
     const QString plain = files.filePath(QStringLiteral("plain.txt"));
 
     trawlix::ScriptedDesktop desktop;
-    TForm1 form(desktop, settings.path());
+    MainWindow form(desktop, settings.path());
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the window was not shown");
-    form.pref->Delimiter = QStringLiteral("3");
-    form.pref->Textid = QStringLiteral("1");
+    form.pref->delimiter = QStringLiteral("3");
+    form.pref->textId = QStringLiteral("1");
     form.addressList->setEntries(addresses(count));
     if (form.addressList->count() != count)
         fail("the list does not hold every entry");
 
     const Export exports[] = {
-        {"delimited, whole list", &TForm1::DelimitedText1Click, false},
-        {"web page, whole list", &TForm1::HTML1Click, false},
-        {"delimited, selection", &TForm1::DelimitedText2Click, true},
-        {"web page, selection", &TForm1::WebPage1Click, true},
+        {"delimited, whole list", &MainWindow::DelimitedText1Click, false},
+        {"web page, whole list", &MainWindow::HTML1Click, false},
+        {"delimited, selection", &MainWindow::DelimitedText2Click, true},
+        {"web page, selection", &MainWindow::WebPage1Click, true},
     };
 
     std::printf("%d entries, folder %s, %d runs after one warm-up, median times in ms\n", count,

@@ -7,7 +7,7 @@
 #include "benchutil.h"
 
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 
 #include <QApplication>
 #include <QTest>
@@ -32,7 +32,7 @@ using Times = std::map<std::string, double>;
 
 Times runOnce(int count, const QStringList &sorted, const QStringList &shuffled)
 {
-    TListBoxTabs list;
+    TabbedListView list;
     AddressListModel model;
     list.setModel(&model);
     list.setColumns(3);

@@ -23,13 +23,13 @@
 #include "benchutil.h"
 #include "windowapplication.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "harvest/addressorder.h"
 #include "harvest/queuedfile.h"
 #include "harvest/recogniser.h"
 #include "harvest/workinglist.h"
 #include "list/addresslistmodel.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 #include "support/scripteddesktop.h"
 
 #include <QApplication>
@@ -138,19 +138,19 @@ struct Window
     QTemporaryDir settings;
     QTemporaryDir saveto;
     trawlix::ScriptedDesktop desktop;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     Window(const QString &listmax, bool autosave)
     {
-        TNorvanePrefTrawlixPro stored;
+        SettingsStore stored;
         stored.setRoot(settings.path());
-        stored.Vendor = QStringLiteral("Norvane Software");
-        stored.Program_name = QStringLiteral("Trawlix");
-        stored.Saveto = saveto.path();
-        stored.Listmax = listmax;
-        stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
-        stored.Saveprefs();
-        form = std::make_unique<TForm1>(desktop, settings.path());
+        stored.vendor = QStringLiteral("Norvane Software");
+        stored.programName = QStringLiteral("Trawlix");
+        stored.saveTo = saveto.path();
+        stored.listMax = listmax;
+        stored.autosave = autosave ? QStringLiteral("Yes") : QString();
+        stored.save();
+        form = std::make_unique<MainWindow>(desktop, settings.path());
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             fail(QStringLiteral("the window was not shown"));

@@ -1,10 +1,10 @@
-#include "app/taboutbox.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
+#include "app/aboutbox.h"
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "common/trawlixerror.h"
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 
@@ -181,7 +181,7 @@ void TestCommands::aboutBoxShowsTitleAndVersion()
     } seen;
     // Looks at the box while it runs, then closes it with its button.
     QTimer::singleShot(0, this, [&seen] {
-        auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
         seen.shown = true;
@@ -213,7 +213,7 @@ void TestCommands::aboutBoxShowsTitleAndVersion()
     QVERIFY2(seen.titleFits, "the title is cut off");
     QCOMPARE(seen.version, QStringLiteral("Version 3.01"));
     QCOMPARE(seen.ok, QStringLiteral("&OK"));
-    QVERIFY(m_form->findChildren<TAboutBox *>().isEmpty());
+    QVERIFY(m_form->findChildren<AboutBox *>().isEmpty());
     QVERIFY(m_desktop->calls().isEmpty());
 }
 

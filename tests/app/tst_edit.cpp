@@ -1,10 +1,10 @@
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxhorz.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/entrylistview.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 
@@ -39,12 +39,12 @@ QString countsLine(int displayed, int selected, int filesSaved)
 }
 
 // The captions the progress window was repainted with, each once in a row. A repaint
-// (TForm2::fixup, a moving gauge) reaches the window as an immediate update request,
+// (ProgressWindow::fixup, a moving gauge) reaches the window as an immediate update request,
 // also where no screen shows it.
 class CaptionLog : public QObject
 {
 public:
-    explicit CaptionLog(TForm2 *progress)
+    explicit CaptionLog(ProgressWindow *progress)
         : m_progress(progress)
     {
         progress->installEventFilter(this);
@@ -63,7 +63,7 @@ protected:
     }
 
 private:
-    TForm2 *m_progress;
+    ProgressWindow *m_progress;
 };
 
 } // namespace
@@ -507,7 +507,7 @@ void TestEdit::addAddress()
     QFETCH(QStringList, messages);
     QFETCH(QString, error);
     fill(entries, entries.isEmpty() ? QList<int>{} : QList<int>{0});
-    m_form->pref->Listmax = listmax;
+    m_form->pref->listMax = listmax;
     markCountsStale();
 
     for (const QString &input : inputs) {
@@ -536,7 +536,7 @@ void TestEdit::addAddressAskingAndCancelled()
 {
     // Cancelled: nothing at all happens, not even a redraw of the counts.
     fill(Four);
-    m_form->pref->Listmax = QStringLiteral("1");
+    m_form->pref->listMax = QStringLiteral("1");
     markCountsStale();
 
     m_form->AddaEntry1->trigger();

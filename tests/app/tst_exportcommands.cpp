@@ -1,11 +1,11 @@
+#include "app/gauge.h"
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
-#include "app/tgauge.h"
 #include "export/filesizelimit.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/exportbytes.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
@@ -77,7 +77,7 @@ public:
 class ProgressTrace : public QObject
 {
 public:
-    ProgressTrace(TForm1 *form, TracingDesktop *desktop)
+    ProgressTrace(MainWindow *form, TracingDesktop *desktop)
         : m_form(form)
     {
         form->installEventFilter(this);
@@ -95,7 +95,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        TForm2 *progress = m_form->Form2;
+        ProgressWindow *progress = m_form->Form2;
         if (watched == m_form && event->type() == QEvent::UpdateRequest)
             add(QStringLiteral("main window repainted"));
         else if (watched == m_form->Panel1 && event->type() == QEvent::EnabledChange)
@@ -124,7 +124,7 @@ private:
             steps << step;
     }
 
-    TForm1 *m_form;
+    MainWindow *m_form;
     QString m_lastCaption;
 };
 
@@ -188,7 +188,7 @@ void TestExportCommands::init()
     MainWindowFixture::init();
     m_save = std::make_unique<QTemporaryDir>();
     makeWindow();
-    m_form->pref->Saveto = m_save->path();
+    m_form->pref->saveTo = m_save->path();
     showWindow();
     m_trace = std::make_unique<ProgressTrace>(m_form.get(), m_desktop.get());
 }
@@ -213,7 +213,7 @@ QAction *TestExportCommands::action(const QString &name) const
 
 QString TestExportCommands::settingsSnapshot() const
 {
-    const TNorvanePrefTrawlixPro &p = *m_form->pref;
+    const SettingsStore &p = *m_form->pref;
     return trawlix::nineSettings(p).join(QLatin1Char('|')) + QLatin1Char('\n')
         + QString::fromUtf8(readFile(p.filePath()));
 }
@@ -259,9 +259,9 @@ void TestExportCommands::codeWrappers()
     QFETCH(QString, expected);
     QString text = QStringLiteral("x");
     if (delimiter)
-        TForm1::convertdelimiter(code, text);
+        MainWindow::convertdelimiter(code, text);
     else
-        TForm1::converttextid(code, text);
+        MainWindow::converttextid(code, text);
     QCOMPARE(text, expected);
 }
 
@@ -329,8 +329,8 @@ void TestExportCommands::delimitedFiles()
     QFETCH(QString, textidCode);
     QFETCH(QByteArray, expected);
     fill(entries, selected);
-    m_form->pref->Delimiter = delimiterCode;
-    m_form->pref->Textid = textidCode;
+    m_form->pref->delimiter = delimiterCode;
+    m_form->pref->textId = textidCode;
     const QString settingsBefore = settingsSnapshot();
     const QList<bool> selectionBefore = selectionFlags();
     const QString countsBefore = m_form->StatusBar1->text();
@@ -441,8 +441,8 @@ void TestExportCommands::typedAddresses()
         flags[row] = true;
     m_form->listbox1->setSelectionFlags(flags);
     m_form->Displaystatus();
-    m_form->pref->Delimiter = QStringLiteral("3");
-    m_form->pref->Textid = QStringLiteral("1");
+    m_form->pref->delimiter = QStringLiteral("3");
+    m_form->pref->textId = QStringLiteral("1");
     const QString path = savePath(QStringLiteral("typed.out"));
     m_desktop->answerSaveFile(path);
 

@@ -1,11 +1,11 @@
 // Add Folder and drag and drop: whole folders and dropped files queued as adding files.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "cli/console.h"
 #include "cli/scanrun.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxhorz.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/entrylistview.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 #include "support/testfiles.h"
@@ -152,7 +152,7 @@ void TestFolders::addFolderQueuesEveryFileInNameOrder()
     m_form->SelectFiles1->trigger();
     m_desktop->clearCalls();
     // The open folder setting is read at every use.
-    m_form->pref->Openfrom = QStringLiteral("/srv/mail");
+    m_form->pref->openFrom = QStringLiteral("/srv/mail");
 
     m_desktop->answerOpenFolder(m_start->filePath(QStringLiteral("mail")));
     m_form->AddFolder1->trigger();

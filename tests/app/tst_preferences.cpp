@@ -1,9 +1,9 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "decode/fixturefiles.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "prefs/tform4.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "prefs/preferencesdialog.h"
+#include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 
@@ -32,35 +32,35 @@ using trawlix::writeNineSettings;
 
 namespace {
 
-// The nine settings in the store's order: Autosave, Columns, Openfrom, Saveto, Delimiter,
-// Maximise, Numbers, Textid, Listmax.
+// The nine settings in the store's order: autosave, columns, openFrom, saveTo, delimiter,
+// maximise, numbers, textId, listMax.
 using Nine = QStringList;
 
 // The tenth setting, beside the nine above.
 QString readDecode(const QString &root)
 {
     auto pref = trawlix::programStore(root);
-    pref->Loadprefs();
-    return pref->Decode;
+    pref->load();
+    return pref->decode;
 }
 
 void writeDecode(const QString &root, const QString &text)
 {
     auto pref = trawlix::programStore(root);
-    pref->Loadprefs();
-    pref->Decode = text;
-    pref->Saveprefs();
+    pref->load();
+    pref->decode = text;
+    pref->save();
 }
 
 // Chooses File > Preferences and lets `act` work on the dialog while it is shown; a dialog
 // that `act` leaves open is cancelled. Returns whether the dialog was shown.
-bool choosePreferences(TForm1 &form, const std::function<void(TForm4 &)> &act)
+bool choosePreferences(MainWindow &form, const std::function<void(PreferencesDialog &)> &act)
 {
     bool shown = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        TForm4 *dialog = form.findChild<TForm4 *>();
+        PreferencesDialog *dialog = form.findChild<PreferencesDialog *>();
         if (!dialog || !dialog->isVisible())
             return;
         shown = true;
@@ -113,10 +113,10 @@ private slots:
 
 private:
     // Queues `path` with Add Files and scans it; the address list afterwards.
-    QStringList scanAdding(TForm1 &form, const QString &path);
+    QStringList scanAdding(MainWindow &form, const QString &path);
 
     // The window on the stored settings the tests begin with; not shown.
-    TForm1 *start();
+    MainWindow *start();
 
     // Side by side in the fixture's m_start; the first is the working directory.
     QString m_startPath;
@@ -147,7 +147,7 @@ void TestPreferences::cleanup()
     MainWindowFixture::cleanup();
 }
 
-TForm1 *TestPreferences::start()
+MainWindow *TestPreferences::start()
 {
     writeNineSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "5000"});
     makeWindow();
@@ -186,10 +186,11 @@ void TestPreferences::closeUntouchedNormalises()
         }
         return values;
     };
-    TForm1 *const form = start();
+    MainWindow *const form = start();
     writeNineSettings(m_root->path(), resolve(stored));
 
-    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) { dialog.CloseButton->click(); }));
+    QVERIFY(
+        choosePreferences(*form, [](PreferencesDialog &dialog) { dialog.CloseButton->click(); }));
 
     QCOMPARE(readNineSettings(m_root->path()), resolve(closed));
     QCOMPARE(nineSettings(*form->pref), resolve(closed));
@@ -203,12 +204,12 @@ void TestPreferences::closeUntouchedNormalises()
 
 void TestPreferences::closeStoresEveryChange()
 {
-    TForm1 *const form = start();
+    MainWindow *const form = start();
     QVERIFY(!form->autosaveSwitch && !form->numbersSwitch);
     const QString openInner = QDir(m_open).filePath(QStringLiteral("inner"));
     const QString saveInner = QDir(m_save).filePath(QStringLiteral("inner"));
 
-    QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
+    QVERIFY(choosePreferences(*form, [&](PreferencesDialog &dialog) {
         QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
         QTest::keyClick(dialog.UpDown2, Qt::Key_Up);
         clickChoice(dialog.RadioGroup1, 2);
@@ -242,15 +243,15 @@ void TestPreferences::cancelChangesNothing_data()
 void TestPreferences::cancelChangesNothing()
 {
     QFETCH(bool, closeBox);
-    TForm1 *const form = start();
+    MainWindow *const form = start();
     const Nine stored = {"Yes", "2", m_open, m_save, "3", "Yes", "x", "2", "1000"};
     writeNineSettings(m_root->path(), stored);
-    form->pref->Loadprefs();
+    form->pref->load();
     form->autosaveSwitch = true;
     form->numbersSwitch = true;
     const int columns = form->listbox1->columns();
 
-    QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
+    QVERIFY(choosePreferences(*form, [&](PreferencesDialog &dialog) {
         QTest::keyClick(dialog.UpDown1, Qt::Key_Up);
         QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
         clickChoice(dialog.RadioGroup1, 0);
@@ -277,12 +278,12 @@ void TestPreferences::cancelChangesNothing()
 
 void TestPreferences::oneColumnAppliesAtOnce()
 {
-    TForm1 *const form = start();
+    MainWindow *const form = start();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QCOMPARE(form->listbox1->columns(), 3);
 
-    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
+    QVERIFY(choosePreferences(*form, [](PreferencesDialog &dialog) {
         QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
         QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
         QTest::keyClick(dialog.UpDown2, Qt::Key_Down); // held at 1
@@ -318,7 +319,7 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, error);
-    TForm1 *const form = start();
+    MainWindow *const form = start();
     if (text == QLatin1String("gone")) {
         text = QDir(m_open).filePath(QStringLiteral("gone"));
         error = text;
@@ -327,24 +328,24 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
     stored[field] = text;
     writeNineSettings(m_root->path(), stored);
 
-    QVERIFY(!choosePreferences(*form, [](TForm4 &) {}));
+    QVERIFY(!choosePreferences(*form, [](PreferencesDialog &) {}));
 
     QCOMPARE(m_desktop->errors().size(), 1);
     QVERIFY2(m_desktop->errors().at(0).contains(error), qPrintable(m_desktop->errors().at(0)));
     QCOMPARE(readNineSettings(m_root->path()), stored);
-    QVERIFY(!form->findChild<TForm4 *>());
+    QVERIFY(!form->findChild<PreferencesDialog *>());
     QVERIFY(form->Panel1->isEnabled());
 }
 
 void TestPreferences::refusedWhileScanning()
 {
-    TForm1 *const form = start();
+    MainWindow *const form = start();
     const Nine before = nineSettings(*form->pref);
-    // A change made behind the program's back: Loadprefs would pick it up.
+    // A change made behind the program's back: load() would pick it up.
     writeNineSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "700"});
     form->busy = true;
 
-    QVERIFY(!choosePreferences(*form, [](TForm4 &) {}));
+    QVERIFY(!choosePreferences(*form, [](PreferencesDialog &) {}));
 
     QCOMPARE(nineSettings(*form->pref), before);
     QVERIFY(m_desktop->calls().isEmpty());
@@ -354,8 +355,8 @@ void TestPreferences::refusedWhileScanning()
 
 void TestPreferences::helpAfterOpeningAFolder()
 {
-    TForm1 *const form = start();
-    QVERIFY(choosePreferences(*form, [&](TForm4 &dialog) {
+    MainWindow *const form = start();
+    QVERIFY(choosePreferences(*form, [&](PreferencesDialog &dialog) {
         openFolder(dialog.dir1, QDir(m_open).filePath(QStringLiteral("inner")));
         dialog.Button2->click();
     }));
@@ -367,7 +368,7 @@ void TestPreferences::helpAfterOpeningAFolder()
     QCOMPARE(help.at(0).folder, m_startPath);
 }
 
-QStringList TestPreferences::scanAdding(TForm1 &form, const QString &path)
+QStringList TestPreferences::scanAdding(MainWindow &form, const QString &path)
 {
     m_desktop->answerOpenFiles({path});
     form.SelectFiles1->trigger();
@@ -382,16 +383,16 @@ void TestPreferences::decodeBoxStoredAndApplied()
     // Any text switches decoding on at start-up; the box is ticked only for exactly "Yes".
     writeDecode(m_root->path(), QStringLiteral("yes"));
     makeWindow();
-    TForm1 *const form = m_form.get();
+    MainWindow *const form = m_form.get();
     QVERIFY(form->decodeSwitch);
 
-    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
+    QVERIFY(choosePreferences(*form, [](PreferencesDialog &dialog) {
         QVERIFY(!dialog.CheckBox4->isChecked());
         dialog.CheckBox4->click();
         dialog.CloseButton->click();
     }));
     QCOMPARE(readDecode(m_root->path()), QStringLiteral("Yes"));
-    QCOMPARE(form->pref->Decode, QStringLiteral("Yes"));
+    QCOMPARE(form->pref->decode, QStringLiteral("Yes"));
     QVERIFY(form->decodeSwitch);
 
     const auto writeGzip = [&](const QString &name, const QByteArray &text) {
@@ -405,7 +406,7 @@ void TestPreferences::decodeBoxStoredAndApplied()
     QCOMPARE(scanAdding(*form, writeGzip(QStringLiteral("on.gz"), "Mail from inside@example.zz")),
              QStringList{"inside@example.zz"});
 
-    QVERIFY(choosePreferences(*form, [](TForm4 &dialog) {
+    QVERIFY(choosePreferences(*form, [](PreferencesDialog &dialog) {
         QVERIFY(dialog.CheckBox4->isChecked());
         dialog.CheckBox4->click();
         dialog.CloseButton->click();

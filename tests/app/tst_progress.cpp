@@ -1,9 +1,9 @@
+#include "app/gauge.h"
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
-#include "app/tgauge.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ void TestProgress::gaugeRules()
     QFETCH(int, expectedPosition);
     QFETCH(int, expectedPercent);
 
-    TGauge gauge;
+    Gauge gauge;
     QCOMPARE(gauge.maximum(), 100);
     QCOMPARE(gauge.position(), 0);
     gauge.setMaximum(maximum);
@@ -121,10 +121,10 @@ void TestProgress::gaugeRules()
 
 void TestProgress::gaugePaintsOnlyWhenThePercentageChanges()
 {
-    TForm2 *form2 = m_form->Form2;
+    ProgressWindow *form2 = m_form->Form2;
     form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(form2));
-    TGauge *gauge = form2->Gauge1;
+    Gauge *gauge = form2->Gauge1;
     gauge->setMaximum(1000000);
     gauge->setPosition(0);
     QCoreApplication::processEvents();
@@ -145,7 +145,7 @@ void TestProgress::gaugePaintsOnlyWhenThePercentageChanges()
 
 void TestProgress::gaugeShowsItsPercentage()
 {
-    TGauge gauge;
+    Gauge gauge;
     gauge.resize(246, 13);
     gauge.setMaximum(4);
     gauge.setPosition(1);
@@ -167,7 +167,7 @@ void TestProgress::gaugeShowsItsPercentage()
 
 void TestProgress::progressWindowAsBuilt()
 {
-    TForm2 *form2 = m_form->Form2;
+    ProgressWindow *form2 = m_form->Form2;
     QVERIFY(!form2->isVisible());
     QCOMPARE(form2->windowTitle(), QStringLiteral("Email Address Trawlix"));
     QCOMPARE(form2->size(), QSize(262, 43));
@@ -185,7 +185,7 @@ void TestProgress::closingTheProgressWindowOnlyHidesIt()
 {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    TForm2 *form2 = m_form->Form2;
+    ProgressWindow *form2 = m_form->Form2;
     form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(form2));
     QVERIFY(form2->close());
@@ -221,7 +221,7 @@ void TestProgress::startproAndEndproAreNotCounted()
 
 void TestProgress::updateformSetsMaximumBeforePosition()
 {
-    TForm2 *form2 = m_form->Form2;
+    ProgressWindow *form2 = m_form->Form2;
     form2->Gauge1->setMaximum(2);
     form2->Gauge1->setPosition(2);
 
@@ -247,7 +247,7 @@ void TestProgress::updateformAndFixupPaintAtOnce()
 {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    TForm2 *form2 = m_form->Form2;
+    ProgressWindow *form2 = m_form->Form2;
     form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(form2));
     QCoreApplication::processEvents();

@@ -1,11 +1,11 @@
+#include "app/gauge.h"
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
-#include "app/tgauge.h"
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/exportbytes.h"
 #include "support/mainwindowfixture.h"
 #include "support/numberedaddresses.h"
@@ -52,7 +52,7 @@ const QString Rebuilding = QStringLiteral("Rebuilding List Indexes....Please Wai
 class ProbingDesktop : public ScriptedDesktop
 {
 public:
-    TForm1 *form = nullptr;
+    MainWindow *form = nullptr;
     QList<bool> panelEnabledAtDialog;
     QList<bool> progressShownAtDialog;
 
@@ -87,7 +87,7 @@ private:
 class PaintProbe : public QObject
 {
 public:
-    explicit PaintProbe(TForm1 *form)
+    explicit PaintProbe(MainWindow *form)
         : m_form(form)
     {
         // Events first: an earlier scan's hiding may not have reached the window yet.
@@ -120,7 +120,7 @@ protected:
     }
 
 private:
-    TForm1 *m_form;
+    MainWindow *m_form;
 };
 
 } // namespace
@@ -203,10 +203,10 @@ void TestScan::cleanup()
 
 void TestScan::start(const QString &listmax, bool autosave, const QString &saveto)
 {
-    storeSettings([&](TNorvanePrefTrawlixPro &stored) {
-        stored.Saveto = saveto.isEmpty() ? m_save->path() : saveto;
-        stored.Listmax = listmax;
-        stored.Autosave = autosave ? QStringLiteral("Yes") : QString();
+    storeSettings([&](SettingsStore &stored) {
+        stored.saveTo = saveto.isEmpty() ? m_save->path() : saveto;
+        stored.listMax = listmax;
+        stored.autosave = autosave ? QStringLiteral("Yes") : QString();
     });
 
     makeWindow();
@@ -256,7 +256,7 @@ void TestScan::queueingAsksAndAppends()
     m_desktop->clearCalls();
     m_desktop->panelEnabledAtDialog.clear();
     // The open folder setting is read at every use.
-    m_form->pref->Openfrom = QStringLiteral("/srv/mail");
+    m_form->pref->openFrom = QStringLiteral("/srv/mail");
 
     // In the order the dialog gives them, not sorted.
     queue({QStringLiteral("/b/second.htm"), QStringLiteral("/a/first.txt")}, adding);
@@ -730,7 +730,7 @@ void TestScan::cancelStopsTheScan()
 
     // The next Scan reads the file again.
     m_form->scanReadStep = {};
-    m_form->pref->Listmax = QStringLiteral("100");
+    m_form->pref->listMax = QStringLiteral("100");
     scan();
     QCOMPARE(queueEntries(), (QStringList{big + Plus + Completed, after + Plus + Completed}));
     QVERIFY(listEntries().contains(QStringLiteral("ed.north@example.com")));
@@ -977,7 +977,7 @@ void TestScan::unwritableOverflowFileLosesNothing()
     verifyUsable();
 
     // Usable again: with a folder to save in, the next scan goes on with what is left.
-    m_form->pref->Saveto = m_save->path();
+    m_form->pref->saveTo = m_save->path();
     scan();
     QCOMPARE(queueEntries(), QStringList{second + Plus + Completed});
     QCOMPARE(m_form->filesSaved, 2);

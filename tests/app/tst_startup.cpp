@@ -1,10 +1,10 @@
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxhorz.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/entrylistview.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 
@@ -31,11 +31,11 @@ namespace {
 // The nine stored settings, in the store's order.
 struct Stored
 {
-    QString Autosave, Columns, Openfrom, Saveto, Delimiter, Maximise, Numbers, Textid, Listmax;
+    QString autosave, columns, openFrom, saveTo, delimiter, maximise, numbers, textId, listMax;
 
     QStringList texts() const
     {
-        return {Autosave, Columns, Openfrom, Saveto, Delimiter, Maximise, Numbers, Textid, Listmax};
+        return {autosave, columns, openFrom, saveTo, delimiter, maximise, numbers, textId, listMax};
     }
 };
 
@@ -88,7 +88,7 @@ private slots:
     void menuShortcutsWorkWhereverTheFocusIs();
 
 private:
-    std::unique_ptr<TForm1> start(const Stored &settings = {});
+    std::unique_ptr<MainWindow> start(const Stored &settings = {});
 
     QString m_startPath; // m_start as the working directory names it
 };
@@ -109,16 +109,16 @@ void TestStartup::cleanup()
     MainWindowFixture::cleanup();
 }
 
-std::unique_ptr<TForm1> TestStartup::start(const Stored &settings)
+std::unique_ptr<MainWindow> TestStartup::start(const Stored &settings)
 {
     writeSettings(m_root->path(), settings);
-    return std::make_unique<TForm1>(*m_desktop, m_root->path());
+    return std::make_unique<MainWindow>(*m_desktop, m_root->path());
 }
 
 void TestStartup::firstStartStoresTheDefaults()
 {
     // Nothing stored yet: no settings file at all.
-    TForm1 form(*m_desktop, m_root->path());
+    MainWindow form(*m_desktop, m_root->path());
 
     QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
     const QStringList expected = {QString(),   QStringLiteral("3"), m_startPath,
@@ -154,7 +154,7 @@ void TestStartup::anyMaximiseTextOpensMaximised()
     QFETCH(QString, maximise);
     QFETCH(bool, maximised);
     Stored settings;
-    settings.Maximise = maximise;
+    settings.maximise = maximise;
     auto form = start(settings);
     QCOMPARE(bool(form->windowState() & Qt::WindowMaximized), maximised);
     form->show();
@@ -178,7 +178,7 @@ void TestStartup::storedColumnsAreShownFromTheStart()
     QFETCH(QString, columns);
     QFETCH(int, shown);
     Stored settings;
-    settings.Columns = columns;
+    settings.columns = columns;
     auto form = start(settings);
     QCOMPARE(form->listbox1->columns(), shown);
     QCOMPARE(readSettings(m_root->path()).at(1), columns);
@@ -188,12 +188,12 @@ void TestStartup::storedColumnsAreShownFromTheStart()
 void TestStartup::vanishedFoldersAreReplacedAndWrittenBack()
 {
     Stored settings;
-    settings.Openfrom = m_root->filePath(QStringLiteral("unplugged/open"));
-    settings.Saveto = m_root->filePath(QStringLiteral("deleted"));
+    settings.openFrom = m_root->filePath(QStringLiteral("unplugged/open"));
+    settings.saveTo = m_root->filePath(QStringLiteral("deleted"));
     auto form = start(settings);
 
-    QCOMPARE(form->pref->Openfrom, m_startPath);
-    QCOMPARE(form->pref->Saveto, m_startPath);
+    QCOMPARE(form->pref->openFrom, m_startPath);
+    QCOMPARE(form->pref->saveTo, m_startPath);
     QCOMPARE(form->OpenDialog1.initialDir, m_startPath);
     QCOMPARE(form->SaveDialog1.initialDir, m_startPath);
     const QStringList stored = readSettings(m_root->path());
@@ -206,13 +206,13 @@ void TestStartup::existingFoldersAndSwitchesAreKept()
     QTemporaryDir open;
     QTemporaryDir save;
     Stored settings;
-    settings.Openfrom = open.path();
-    settings.Saveto = save.path();
-    settings.Autosave = QStringLiteral("x");
-    settings.Numbers = QStringLiteral("Yes");
-    settings.Listmax = QStringLiteral("300");
-    settings.Delimiter = QStringLiteral("3");
-    settings.Textid = QStringLiteral("2");
+    settings.openFrom = open.path();
+    settings.saveTo = save.path();
+    settings.autosave = QStringLiteral("x");
+    settings.numbers = QStringLiteral("Yes");
+    settings.listMax = QStringLiteral("300");
+    settings.delimiter = QStringLiteral("3");
+    settings.textId = QStringLiteral("2");
     auto form = start(settings);
 
     QCOMPARE(form->OpenDialog1.initialDir, open.path());
@@ -229,8 +229,8 @@ void TestStartup::existingFoldersAndSwitchesAreKept()
 void TestStartup::badColumnsIsShownAndSkipsTheRest()
 {
     Stored settings;
-    settings.Columns = QStringLiteral("x");
-    settings.Maximise = QStringLiteral("Yes");
+    settings.columns = QStringLiteral("x");
+    settings.maximise = QStringLiteral("Yes");
     auto form = start(settings);
 
     QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("'x' is not a valid integer value.")});
@@ -239,7 +239,7 @@ void TestStartup::badColumnsIsShownAndSkipsTheRest()
     // and the status lines were never drawn.
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->listbox1->columns(), 3);
-    QCOMPARE(form->pref->Listmax, QStringLiteral("5000"));
+    QCOMPARE(form->pref->listMax, QStringLiteral("5000"));
     QCOMPARE(readSettings(m_root->path()).at(8), QString());
     QCOMPARE(readSettings(m_root->path()).at(4), QString());
     QCOMPARE(form->StatusBar1->text(), QString());
@@ -272,7 +272,7 @@ void TestStartup::unusableSettingsFileStartsWithTheDefaults()
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(damage) == damage.size());
     }
 
-    TForm1 form(*m_desktop, m_root->path());
+    MainWindow form(*m_desktop, m_root->path());
 
     // One message naming the file; the defaults, stored in a new file; the old one kept.
     const QString kept = file + QStringLiteral(".damaged");

@@ -2,11 +2,11 @@
 // window is drawn on X11 only once its expose event has been handled, which the offscreen
 // tests cannot see. The progress window must be exposed and painted before the first block
 // is read, and both windows must show their content in the X server while a file is read.
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
 #include "list/addresslistmodel.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ namespace {
 class ExposedPaints : public QObject
 {
 public:
-    explicit ExposedPaints(TForm2 *form2)
+    explicit ExposedPaints(ProgressWindow *form2)
         : m_form2(form2)
     {
         form2->installEventFilter(this);
@@ -49,7 +49,7 @@ protected:
     }
 
 private:
-    TForm2 *m_form2;
+    ProgressWindow *m_form2;
 };
 
 // The share of pixels in which what the X server holds for `window` equals what the widget

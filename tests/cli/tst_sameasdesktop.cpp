@@ -1,8 +1,8 @@
 // The desktop program's scan (the real main window, offscreen) and trawlix-scan, run on
 // the same queue, must give the same list in the same order and the same overflow files.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "list/addresslistmodel.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 #include "support/programsettings.h"
 #include "support/scripteddesktop.h"
 
@@ -112,16 +112,16 @@ void TestSameAsDesktop::sameListAndPages()
 
     // The desktop program: settings as the preferences would store them, then queue and scan.
     const auto stored = trawlix::programStore(settingsRoot.path());
-    stored->Openfrom = files.path();
-    stored->Saveto = desktopPages.path();
-    stored->Listmax = QString::number(listmax);
-    stored->Autosave = QStringLiteral("Yes");
-    stored->Numbers = numbers ? QStringLiteral("Yes") : QString();
-    stored->Saveprefs();
+    stored->openFrom = files.path();
+    stored->saveTo = desktopPages.path();
+    stored->listMax = QString::number(listmax);
+    stored->autosave = QStringLiteral("Yes");
+    stored->numbers = numbers ? QStringLiteral("Yes") : QString();
+    stored->save();
     trawlix::ScriptedDesktop desktop;
     QStringList desktopList;
     {
-        TForm1 form(desktop, settingsRoot.path());
+        MainWindow form(desktop, settingsRoot.path());
         for (const auto &[paths, adding] : runs) {
             desktop.answerOpenFiles(paths);
             (adding ? form.SelectFiles1 : form.RemoveFrom1)->trigger();

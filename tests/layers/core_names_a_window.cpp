@@ -1,4 +1,4 @@
 // Must not compile: the core reaching up into the windows' folders.
 #include "harvest/recogniser.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"

@@ -1,5 +1,5 @@
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -23,7 +23,7 @@ int countTrue(const QList<bool> &flags)
 
 } // namespace
 
-// The address list as the main window uses it: a TListBoxTabs over an AddressListModel.
+// The address list as the main window uses it: a TabbedListView over an AddressListModel.
 class TestAddressListBox : public QObject
 {
     Q_OBJECT
@@ -39,13 +39,13 @@ private slots:
     void selectionIsForgottenWhenTheListIsRefilled();
 
 private:
-    TListBoxTabs *m_list = nullptr;
+    TabbedListView *m_list = nullptr;
     AddressListModel *m_model = nullptr;
 };
 
 void TestAddressListBox::init()
 {
-    m_list = new TListBoxTabs;
+    m_list = new TabbedListView;
     m_model = new AddressListModel(m_list);
     m_list->setModel(m_model);
     m_list->resize(500, 200);
@@ -107,7 +107,7 @@ void TestAddressListBox::clicksMakeAnExtendedSelection()
     m_list->setColumns(1);
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
-    QSignalSpy changed(m_list, &TListBoxHorz::selectionCountChanged);
+    QSignalSpy changed(m_list, &EntryListView::selectionCountChanged);
     auto click = [this](int row, Qt::KeyboardModifiers modifiers) {
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, modifiers,
                           m_list->visualRect(m_model->index(row)).center());
@@ -142,7 +142,7 @@ void TestAddressListBox::bulkSelectionRoundTripOnALongList()
     m_list->setColumns(3);
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
-    QSignalSpy changed(m_list, &TListBoxHorz::selectionCountChanged);
+    QSignalSpy changed(m_list, &EntryListView::selectionCountChanged);
 
     QList<bool> pattern(count);
     for (int row = 0; row < count; ++row)

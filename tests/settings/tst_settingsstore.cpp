@@ -1,5 +1,5 @@
 #include "settings/settingsfile.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 
 #include "common/trawlixerror.h"
 #include "export/filesizelimit.h"
@@ -36,25 +36,25 @@ const QStringList valueNames = {
 };
 const qsizetype kValues = 10;
 
-QStringList texts(const TNorvanePrefTrawlixPro &pref)
+QStringList texts(const SettingsStore &pref)
 {
-    return {pref.Autosave, pref.Columns, pref.Openfrom, pref.Saveto,  pref.Delimiter,
-            pref.Maximise, pref.Numbers, pref.Textid,   pref.Listmax, pref.Decode};
+    return {pref.autosave, pref.columns, pref.openFrom, pref.saveTo,  pref.delimiter,
+            pref.maximise, pref.numbers, pref.textId,   pref.listMax, pref.decode};
 }
 
-void setTexts(TNorvanePrefTrawlixPro &pref, const QStringList &t)
+void setTexts(SettingsStore &pref, const QStringList &t)
 {
     QCOMPARE(t.size(), kValues);
-    pref.Autosave = t[0];
-    pref.Columns = t[1];
-    pref.Openfrom = t[2];
-    pref.Saveto = t[3];
-    pref.Delimiter = t[4];
-    pref.Maximise = t[5];
-    pref.Numbers = t[6];
-    pref.Textid = t[7];
-    pref.Listmax = t[8];
-    pref.Decode = t[9];
+    pref.autosave = t[0];
+    pref.columns = t[1];
+    pref.openFrom = t[2];
+    pref.saveTo = t[3];
+    pref.delimiter = t[4];
+    pref.maximise = t[5];
+    pref.numbers = t[6];
+    pref.textId = t[7];
+    pref.listMax = t[8];
+    pref.decode = t[9];
 }
 
 QStringList numbered(const QString &prefix)
@@ -135,7 +135,7 @@ private slots:
     void emptyNamesTouchNothing();
 
 private:
-    void identify(TNorvanePrefTrawlixPro &pref, const QString &root = {}) const;
+    void identify(SettingsStore &pref, const QString &root = {}) const;
     QString vendorFolder() const { return m_dir->filePath(vendor); }
     QString settingsFile() const { return vendorFolder() + QStringLiteral("/Trawlix.ini"); }
 
@@ -148,20 +148,20 @@ void TestSettingsStore::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestSettingsStore::identify(TNorvanePrefTrawlixPro &pref, const QString &root) const
+void TestSettingsStore::identify(SettingsStore &pref, const QString &root) const
 {
     pref.setRoot(root.isEmpty() ? m_dir->path() : root);
-    pref.Vendor = vendor;
-    pref.Program_name = program;
+    pref.vendor = vendor;
+    pref.programName = program;
 }
 
 void TestSettingsStore::firstStartReadsEmptyTexts()
 {
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
 
-    pref.Loadprefs();
+    pref.load();
 
     QCOMPARE(texts(pref), QStringList(kValues, QString()));
     QCOMPARE(pref.filePath(), settingsFile());
@@ -173,14 +173,14 @@ void TestSettingsStore::valuesLiveUnderTheirNames()
 {
     QVERIFY(QDir().mkpath(vendorFolder()));
     writeFile(settingsFile(), iniFile(numbered(QStringLiteral("v"))));
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
 
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), numbered(QStringLiteral("v")));
 
     setTexts(pref, numbered(QStringLiteral("w")));
-    pref.Saveprefs();
+    pref.save();
     QSettings written(settingsFile(), QSettings::IniFormat);
     for (int i = 0; i < kValues; ++i)
         QCOMPARE(written.value(valueNames[i]), QVariant(QStringLiteral("w%1").arg(i)));
@@ -222,16 +222,16 @@ void TestSettingsStore::saveThenLoadKeepsEveryText()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, QStringList(kValues, text));
 
-    pref.Saveprefs();
+    pref.save();
     QCOMPARE(texts(pref), QStringList(kValues, expected));
 
-    TNorvanePrefTrawlixPro fresh;
+    SettingsStore fresh;
     identify(fresh);
-    fresh.Loadprefs();
+    fresh.load();
     QCOMPARE(texts(fresh), QStringList(kValues, expected));
 }
 
@@ -239,10 +239,10 @@ void TestSettingsStore::loadSeesEveryChangeOnDisk()
 {
     // Regression: QSettings' per-path cache served the first reading again after another
     // program rewrote the file with the same size within the same millisecond.
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, QStringList(kValues, QStringLiteral("one")));
-    pref.Saveprefs();
+    pref.save();
 
     const QFileInfo before(settingsFile());
     QFile file(settingsFile());
@@ -257,7 +257,7 @@ void TestSettingsStore::loadSeesEveryChangeOnDisk()
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.lastModified(), before.lastModified());
 
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), QStringList(kValues, QStringLiteral("two")));
 }
 
@@ -286,11 +286,11 @@ void TestSettingsStore::notTextGivesInvalidDataType()
     onDisk[index] = stored;
     QVERIFY(QDir().mkpath(vendorFolder()));
     writeFile(settingsFile(), iniFile(onDisk));
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
 
-    const QString error = errorOf([&] { pref.Loadprefs(); });
+    const QString error = errorOf([&] { pref.load(); });
 
     QCOMPARE(error, QStringLiteral("Invalid data type for '%1'").arg(valueNames[index]));
     // Values before the bad one have been replaced; it and those after keep their old text.
@@ -318,21 +318,21 @@ void TestSettingsStore::cutShortFileReadsWhatSurvives()
     QFETCH(QStringList, expected);
     QVERIFY(QDir().mkpath(vendorFolder()));
     writeFile(settingsFile(), bytes);
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
-    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+    QSignalSpy unusable(&pref, &SettingsStore::unusableFile);
 
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), expected);
     QCOMPARE(unusable.count(), 0);
 
     // Saving writes a sound file again.
     setTexts(pref, numbered(QStringLiteral("fixed")));
-    pref.Saveprefs();
-    TNorvanePrefTrawlixPro fresh;
+    pref.save();
+    SettingsStore fresh;
     identify(fresh);
-    fresh.Loadprefs();
+    fresh.load();
     QCOMPARE(texts(fresh), numbered(QStringLiteral("fixed")));
 }
 
@@ -406,11 +406,11 @@ void TestSettingsStore::unusableFileIsSetAside()
     const bool wasFolder = before.isDir();
     const qint64 size = before.size();
 
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
-    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
-    pref.Loadprefs();
+    QSignalSpy unusable(&pref, &SettingsStore::unusableFile);
+    pref.load();
 
     // One message naming the file and why; the properties as they were (the defaults at a start).
     const QString kept = settingsFile() + QStringLiteral(".damaged");
@@ -432,10 +432,10 @@ void TestSettingsStore::unusableFileIsSetAside()
 
     // A sound file is written in its place, and read without a word.
     setTexts(pref, numbered(QStringLiteral("fixed")));
-    pref.Saveprefs();
-    TNorvanePrefTrawlixPro fresh;
+    pref.save();
+    SettingsStore fresh;
     identify(fresh);
-    fresh.Loadprefs();
+    fresh.load();
     QCOMPARE(texts(fresh), numbered(QStringLiteral("fixed")));
     QCOMPARE(unusable.count(), 1);
     QVERIFY(QFileInfo(kept).isSymLink() || QFileInfo::exists(kept));
@@ -449,11 +449,11 @@ void TestSettingsStore::earlierDamagedCopyIsKept()
     writeFile(kept, "earlier");
     writeFile(kept + QStringLiteral(".2"), "earlier still");
     writeFile(settingsFile(), "now\n");
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
-    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+    QSignalSpy unusable(&pref, &SettingsStore::unusableFile);
 
-    pref.Loadprefs();
+    pref.load();
 
     QCOMPARE(unusable.count(), 1);
     QVERIFY(unusable.first().first().toString().contains(
@@ -469,11 +469,11 @@ void TestSettingsStore::fileOfOneMiBIsRead()
     QByteArray bytes = iniFile(numbered(QStringLiteral("stored"))) + ';';
     bytes += QByteArray(trawlix::MaxSettingsFileSize - bytes.size(), 'x');
     writeFile(settingsFile(), bytes);
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
-    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
+    QSignalSpy unusable(&pref, &SettingsStore::unusableFile);
 
-    pref.Loadprefs();
+    pref.load();
 
     QCOMPARE(texts(pref), numbered(QStringLiteral("stored")));
     QCOMPARE(unusable.count(), 0);
@@ -483,13 +483,13 @@ void TestSettingsStore::uncreatableFolderGivesCreateKeyFailure()
 {
     // A root below a regular file cannot be created, not even by root.
     writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref, m_dir->filePath(QStringLiteral("plain/config")));
     setTexts(pref, numbered(QStringLiteral("mine")));
 
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
+    QCOMPARE(errorOf([&] { pref.save(); }),
              QStringLiteral("Failed to create key Norvane Software"));
-    QCOMPARE(errorOf([&] { pref.Loadprefs(); }),
+    QCOMPARE(errorOf([&] { pref.load(); }),
              QStringLiteral("Failed to create key Norvane Software"));
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
 }
@@ -498,42 +498,41 @@ void TestSettingsStore::unwritableFileGivesSetDataFailure()
 {
     // A folder standing where the file belongs: it can be neither read nor written.
     QVERIFY(QDir().mkpath(settingsFile()));
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("mine")));
 
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
-             QStringLiteral("Failed to set data for 'Autosave'"));
+    QCOMPARE(errorOf([&] { pref.save(); }), QStringLiteral("Failed to set data for 'Autosave'"));
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine"))); // no final Loadprefs
     QVERIFY(QFileInfo(settingsFile()).isDir());              // nothing written over it
 
     // Loading sets it aside, so the next save succeeds.
-    QSignalSpy unusable(&pref, &TNorvanePrefTrawlixPro::unusableFile);
-    pref.Loadprefs();
+    QSignalSpy unusable(&pref, &SettingsStore::unusableFile);
+    pref.load();
     QCOMPARE(unusable.count(), 1);
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
-    pref.Saveprefs();
+    pref.save();
     QCOMPARE(texts(pref), numbered(QStringLiteral("mine")));
 }
 
 void TestSettingsStore::readOnlyFolderGivesSetDataFailure()
 {
     RUN_AS_UNPRIVILEGED_USER(); // root writes into read-only folders
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
-    pref.Saveprefs();
+    pref.save();
     const QByteArray oldFile = readFile(settingsFile());
     QVERIFY(QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::ExeOwner));
 
     setTexts(pref, numbered(QStringLiteral("new")));
-    const QString error = errorOf([&] { pref.Saveprefs(); });
+    const QString error = errorOf([&] { pref.save(); });
     QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // The file is replaced in one step, so nothing was written: the first value is named.
     QCOMPARE(error, QStringLiteral("Failed to set data for 'Autosave'"));
     QCOMPARE(readFile(settingsFile()), oldFile);
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
 }
 
@@ -541,30 +540,29 @@ void TestSettingsStore::fileThatCannotBeReplacedStaysAsItWas()
 {
     // A file name so long that no temporary name fits beside it: the file can be read but
     // not replaced, not even by root.
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
-    pref.Program_name = QString(NAME_MAX - 4, u'T'); // room for ".ini" and nothing more
+    pref.programName = QString(NAME_MAX - 4, u'T'); // room for ".ini" and nothing more
     setTexts(pref, numbered(QStringLiteral("old")));
     QVERIFY(QDir().mkpath(vendorFolder()));
     const QByteArray oldFile = iniFile(numbered(QStringLiteral("old")));
     writeFile(pref.filePath(), oldFile);
 
     setTexts(pref, numbered(QStringLiteral("new")));
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
-             QStringLiteral("Failed to set data for 'Autosave'"));
+    QCOMPARE(errorOf([&] { pref.save(); }), QStringLiteral("Failed to set data for 'Autosave'"));
 
     QCOMPARE(readFile(pref.filePath()), oldFile);
     QCOMPARE(QDir(vendorFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), numbered(QStringLiteral("old")));
 }
 
 void TestSettingsStore::saveFallingShortKeepsEarlierValues()
 {
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     setTexts(pref, numbered(QStringLiteral("old")));
-    pref.Saveprefs();
+    pref.save();
 
     // "Default Save Dir" is too long for the space left; the three values before it fit. The
     // copy that is checked before the file is replaced falls short at it, so the file gets
@@ -577,18 +575,18 @@ void TestSettingsStore::saveFallingShortKeepsEarlierValues()
         FileSizeLimit limit(4096);
         if (!limit.active())
             QSKIP("cannot limit the file size");
-        error = errorOf([&] { pref.Saveprefs(); });
+        error = errorOf([&] { pref.save(); });
     }
 
     QCOMPARE(error, QStringLiteral("Failed to set data for 'Default Save Dir'"));
     const QStringList expected
         = numbered(QStringLiteral("new")).mid(0, 3) + numbered(QStringLiteral("old")).mid(3);
     // Regression: QSettings kept the unsaved value in its cache and served it to later reads.
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), expected);
-    TNorvanePrefTrawlixPro fresh;
+    SettingsStore fresh;
     identify(fresh);
-    fresh.Loadprefs();
+    fresh.load();
     QCOMPARE(texts(fresh), expected);
     QCOMPARE(QDir(vendorFolder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Trawlix.ini")});
@@ -597,15 +595,15 @@ void TestSettingsStore::saveFallingShortKeepsEarlierValues()
 void TestSettingsStore::textThatCannotBeStoredGivesSetDataFailure()
 {
     // A lone UTF-16 surrogate has no UTF-8 form; QSettings would write something else.
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     identify(pref);
     QStringList wanted = numbered(QStringLiteral("new"));
     wanted[2] = QStringLiteral("C:") + QChar(0xD800);
     setTexts(pref, wanted);
 
-    QCOMPARE(errorOf([&] { pref.Saveprefs(); }),
+    QCOMPARE(errorOf([&] { pref.save(); }),
              QStringLiteral("Failed to set data for 'Default Open Dir'"));
-    pref.Loadprefs();
+    pref.load();
     QCOMPARE(texts(pref), QStringList({"new0", "new1", "", "", "", "", "", "", "", ""}));
 }
 
@@ -622,14 +620,14 @@ void TestSettingsStore::emptyNamesTouchNothing()
 {
     QFETCH(QString, vendorName);
     QFETCH(QString, programName);
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     pref.setRoot(m_dir->filePath(QStringLiteral("root")));
-    pref.Vendor = vendorName;
-    pref.Program_name = programName;
+    pref.vendor = vendorName;
+    pref.programName = programName;
     setTexts(pref, numbered(QStringLiteral("kept")));
 
-    pref.Loadprefs();
-    pref.Saveprefs();
+    pref.load();
+    pref.save();
 
     QCOMPARE(texts(pref), numbered(QStringLiteral("kept")));
     QVERIFY(!QFileInfo::exists(pref.root()));

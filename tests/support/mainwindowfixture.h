@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/tform1.h"
-#include "app/tform2.h"
+#include "app/mainwindow.h"
+#include "app/progresswindow.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 #include "support/programsettings.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
@@ -64,18 +64,18 @@ protected:
 
     // Stores settings in m_root that open and save in m_start; `adjust` changes more of them
     // before they are stored.
-    void storeSettings(const std::function<void(TNorvanePrefTrawlixPro &)> &adjust = {})
+    void storeSettings(const std::function<void(SettingsStore &)> &adjust = {})
     {
         const auto stored = programStore(m_root->path());
-        stored->Openfrom = m_start->path();
-        stored->Saveto = m_start->path();
+        stored->openFrom = m_start->path();
+        stored->saveTo = m_start->path();
         if (adjust)
             adjust(*stored);
-        stored->Saveprefs();
+        stored->save();
     }
 
     // The window, started on the settings in m_root; not shown yet.
-    void makeWindow() { m_form = std::make_unique<TForm1>(*m_desktop, m_root->path()); }
+    void makeWindow() { m_form = std::make_unique<MainWindow>(*m_desktop, m_root->path()); }
 
     // Shows the window and waits until it is exposed; starting asked nothing of the desktop.
     void showWindow()
@@ -139,7 +139,7 @@ protected:
     std::unique_ptr<QTemporaryDir> m_root;  // the settings' root
     std::unique_ptr<QTemporaryDir> m_start; // the working directory from init() on
     std::unique_ptr<DesktopType> m_desktop;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 } // namespace trawlix

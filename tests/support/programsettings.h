@@ -2,7 +2,7 @@
 
 // The settings store under the program's own vendor and name, as the window opens it.
 
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,21 +11,21 @@
 
 namespace trawlix {
 
-inline std::unique_ptr<TNorvanePrefTrawlixPro> programStore(const QString &root)
+inline std::unique_ptr<SettingsStore> programStore(const QString &root)
 {
-    auto pref = std::make_unique<TNorvanePrefTrawlixPro>();
+    auto pref = std::make_unique<SettingsStore>();
     pref->setRoot(root);
-    pref->Vendor = QStringLiteral("Norvane Software");
-    pref->Program_name = QStringLiteral("Trawlix");
+    pref->vendor = QStringLiteral("Norvane Software");
+    pref->programName = QStringLiteral("Trawlix");
     return pref;
 }
 
 // The nine settings that the window's preferences hold, in the store's order: Autosave,
 // Columns, Openfrom, Saveto, Delimiter, Maximise, Numbers, Textid, Listmax.
-inline QStringList nineSettings(const TNorvanePrefTrawlixPro &p)
+inline QStringList nineSettings(const SettingsStore &p)
 {
-    return {p.Autosave, p.Columns, p.Openfrom, p.Saveto, p.Delimiter,
-            p.Maximise, p.Numbers, p.Textid,   p.Listmax};
+    return {p.autosave, p.columns, p.openFrom, p.saveTo, p.delimiter,
+            p.maximise, p.numbers, p.textId,   p.listMax};
 }
 
 // Stores the nine settings, in that order, under `root`.
@@ -33,17 +33,17 @@ inline void writeNineSettings(const QString &root, const QStringList &values)
 {
     auto pref = programStore(root);
     QString *fields[]
-        = {&pref->Autosave, &pref->Columns, &pref->Openfrom, &pref->Saveto, &pref->Delimiter,
-           &pref->Maximise, &pref->Numbers, &pref->Textid,   &pref->Listmax};
+        = {&pref->autosave, &pref->columns, &pref->openFrom, &pref->saveTo, &pref->delimiter,
+           &pref->maximise, &pref->numbers, &pref->textId,   &pref->listMax};
     for (int i = 0; i < 9; ++i)
         *fields[i] = values.at(i);
-    pref->Saveprefs();
+    pref->save();
 }
 
 inline QStringList readNineSettings(const QString &root)
 {
     auto pref = programStore(root);
-    pref->Loadprefs();
+    pref->load();
     return nineSettings(*pref);
 }
 

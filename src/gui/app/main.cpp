@@ -1,5 +1,5 @@
+#include "app/mainwindow.h"
 #include "app/realdesktop.h"
-#include "app/tform1.h"
 #include "app/windowlook.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("trawlix"));
 
     trawlix::RealDesktop desktop;
-    TForm1 form1(desktop); // FormCreate runs here; the progress window comes with it
-    form1.show();          // maximised when FormCreate asked for it
+    MainWindow form1(desktop); // FormCreate runs here; the progress window comes with it
+    form1.show();              // maximised when FormCreate asked for it
     return QApplication::exec();
 }

@@ -1,8 +1,8 @@
 #include "list/listentrydelegate.h"
 
-#include "list/tlistboxhorz.h"
+#include "list/entrylistview.h"
 
-ListEntryDelegate::ListEntryDelegate(TListBoxHorz *listBox)
+ListEntryDelegate::ListEntryDelegate(EntryListView *listBox)
     : QStyledItemDelegate(listBox)
     , m_listBox(listBox)
 {}

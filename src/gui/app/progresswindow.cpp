@@ -1,6 +1,6 @@
-#include "app/tform2.h"
+#include "app/progresswindow.h"
 
-#include "app/tgauge.h"
+#include "app/gauge.h"
 #include "app/windowlook.h"
 
 #include <QKeyEvent>
@@ -14,10 +14,10 @@ constexpr int Height = 43;
 constexpr int ButtonRow = 32;
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
+ProgressWindow::ProgressWindow(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
     , Label1(new QLabel(QStringLiteral("Label1"), this))
-    , Gauge1(new TGauge(this))
+    , Gauge1(new Gauge(this))
     , CancelButton(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -40,18 +40,18 @@ TForm2::TForm2(QWidget *parent)
     trawlix::centreOnScreen(this);
 }
 
-void TForm2::fixup()
+void ProgressWindow::fixup()
 {
     repaint();
 }
 
-void TForm2::setCancelShown(bool shown)
+void ProgressWindow::setCancelShown(bool shown)
 {
     CancelButton->setVisible(shown);
     setFixedSize(Width, shown ? Height + ButtonRow : Height);
 }
 
-void TForm2::keyPressEvent(QKeyEvent *event)
+void ProgressWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
         && CancelButton->isVisible()) {

@@ -6,11 +6,11 @@ class QLabel;
 
 // The About box: the application title in bold on its first line, the version beneath,
 // one "&OK" button. Shown modally and destroyed when it closes.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
 
     QLabel *const ProductName;
     QLabel *const Version;

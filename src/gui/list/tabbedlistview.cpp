@@ -1,4 +1,4 @@
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 
 #include "list/listentrydelegate.h"
 
@@ -30,7 +30,7 @@ int roundHalfEven(double value)
 class TabbedEntryDelegate : public ListEntryDelegate
 {
 public:
-    explicit TabbedEntryDelegate(TListBoxTabs *listBox)
+    explicit TabbedEntryDelegate(TabbedListView *listBox)
         : ListEntryDelegate(listBox)
         , m_tabs(listBox)
     {}
@@ -73,13 +73,13 @@ public:
     }
 
 private:
-    const TListBoxTabs *m_tabs;
+    const TabbedListView *m_tabs;
 };
 
 } // namespace
 
-TListBoxTabs::TListBoxTabs(QWidget *parent)
-    : TListBoxHorz(parent)
+TabbedListView::TabbedListView(QWidget *parent)
+    : EntryListView(parent)
 {
     QAbstractItemDelegate *plain = itemDelegate();
     setItemDelegate(new TabbedEntryDelegate(this));
@@ -88,19 +88,19 @@ TListBoxTabs::TListBoxTabs(QWidget *parent)
     readDialogBaseUnit();
 }
 
-int TListBoxTabs::EntryWidth(const QString &entry) const
+int TabbedListView::EntryWidth(const QString &entry) const
 {
     return EntryWidthZ(reinterpret_cast<const QChar *>(entry.utf16()));
 }
 
-int TListBoxTabs::EntryWidthZ(const QChar *entry) const
+int TabbedListView::EntryWidthZ(const QChar *entry) const
 {
     const QFontMetrics metrics = fontMetrics();
     return metrics.horizontalAdvance(QLatin1Char('X'))
         + tabbedTextWidth(metrics, QStringView(entry), tabStops());
 }
 
-TabStops TListBoxTabs::tabStops() const
+TabStops TabbedListView::tabStops() const
 {
     TabStops stops;
     stops.pixels = QList<int>(m_pixelStops.cbegin(), m_pixelStops.cbegin() + (m_lastTabIndex + 1));
@@ -108,17 +108,17 @@ TabStops TListBoxTabs::tabStops() const
     return stops;
 }
 
-void TListBoxTabs::SetTabsDlg(const QList<int> &tabs)
+void TabbedListView::SetTabsDlg(const QList<int> &tabs)
 {
     setTabs(tabs, false);
 }
 
-void TListBoxTabs::SetTabsPix(const QList<int> &tabs)
+void TabbedListView::SetTabsPix(const QList<int> &tabs)
 {
     setTabs(tabs, true);
 }
 
-void TListBoxTabs::setTabs(const QList<int> &tabs, bool givenInPixels)
+void TabbedListView::setTabs(const QList<int> &tabs, bool givenInPixels)
 {
     m_lastTabIndex = int(qMin<qsizetype>(tabs.size(), MaxTabStops)) - 1;
     for (int i = 0; i <= m_lastTabIndex; ++i) {
@@ -135,20 +135,20 @@ void TListBoxTabs::setTabs(const QList<int> &tabs, bool givenInPixels)
     deferRecalcScrollWidth();
 }
 
-void TListBoxTabs::setDialogBaseUnit(int unit)
+void TabbedListView::setDialogBaseUnit(int unit)
 {
     // A unit of 0 would make every dialog-unit conversion divide by zero.
     m_dialogBaseUnit = qMax(1, unit);
 }
 
-void TListBoxTabs::readDialogBaseUnit()
+void TabbedListView::readDialogBaseUnit()
 {
     setDialogBaseUnit(fontMetrics().averageCharWidth());
 }
 
-void TListBoxTabs::changeEvent(QEvent *event)
+void TabbedListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         readDialogBaseUnit();
-    TListBoxHorz::changeEvent(event);
+    EntryListView::changeEvent(event);
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class TNorvanePrefTrawlixPro;
+class SettingsStore;
 
 namespace trawlix {
 class Desktop;
@@ -66,15 +66,16 @@ private:
 
 // The preferences dialog: edits the ten settings. It is filled and read by the main window;
 // it keeps nothing between openings.
-class TForm4 : public QDialog
+class PreferencesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget *parent = nullptr);
+    PreferencesDialog(const QString &startDirectory, trawlix::Desktop &desktop,
+                      QWidget *parent = nullptr);
 
     // Fills the controls from the stored texts in the main window's order. Raises
     // TrawlixError for a number that is not an integer or a folder that no longer exists.
-    void fillFrom(const TNorvanePrefTrawlixPro &pref);
+    void fillFrom(const SettingsStore &pref);
 
     // Refreshes the example of the delimited text setting.
     void RadioGroup1Click();

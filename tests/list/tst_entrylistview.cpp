@@ -1,5 +1,5 @@
 #include "list/addresslistmodel.h"
-#include "list/tlistboxhorz.h"
+#include "list/entrylistview.h"
 
 #include <QScrollBar>
 #include <QStringListModel>
@@ -8,13 +8,13 @@
 namespace {
 
 // Counts the measurements, to show which changes measure what.
-class CountingListBox : public TListBoxHorz
+class CountingListBox : public EntryListView
 {
 public:
     int EntryWidth(const QString &entry) const override
     {
         ++measured;
-        return TListBoxHorz::EntryWidth(entry);
+        return EntryListView::EntryWidth(entry);
     }
     mutable int measured = 0;
 };
@@ -49,7 +49,7 @@ const QString Wide = QStringLiteral("a.much.longer.name@mail.somewhere.example.o
 
 Q_DECLARE_METATYPE(Change)
 
-class TestTListBoxHorz : public QObject
+class TestEntryListView : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private slots:
     void extentIsTheHorizontalScrollRange();
 };
 
-void TestTListBoxHorz::extentFollowsTheEntries_data()
+void TestEntryListView::extentFollowsTheEntries_data()
 {
     QTest::addColumn<QStringList>("initial");
     QTest::addColumn<Change>("change");
@@ -94,7 +94,7 @@ void TestTListBoxHorz::extentFollowsTheEntries_data()
         << QStringList{Middle, Narrow};
 }
 
-void TestTListBoxHorz::extentFollowsTheEntries()
+void TestEntryListView::extentFollowsTheEntries()
 {
     QFETCH(QStringList, initial);
     QFETCH(Change, change);
@@ -102,7 +102,7 @@ void TestTListBoxHorz::extentFollowsTheEntries()
     QFETCH(QString, text);
     QFETCH(QStringList, after);
 
-    TListBoxHorz list;
+    EntryListView list;
     QStringListModel entries;
     list.setModel(&entries);
     for (const QString &entry : std::as_const(initial)) {
@@ -136,7 +136,7 @@ void TestTListBoxHorz::extentFollowsTheEntries()
     QCOMPARE(list.ScrollWidth(), widest(list.font(), after));
 }
 
-void TestTListBoxHorz::addingMeasuresOnlyTheNewEntry()
+void TestEntryListView::addingMeasuresOnlyTheNewEntry()
 {
     CountingListBox list;
     QStringListModel entries({Narrow, Middle, Wide, Middle, Narrow});
@@ -150,7 +150,7 @@ void TestTListBoxHorz::addingMeasuresOnlyTheNewEntry()
     QCOMPARE(list.ScrollWidth(), widthWithMargin(list.font(), Narrow + Wide));
 }
 
-void TestTListBoxHorz::clearingMeasuresNothing()
+void TestEntryListView::clearingMeasuresNothing()
 {
     CountingListBox list;
     QStringListModel entries({Narrow, Middle, Wide});
@@ -162,9 +162,9 @@ void TestTListBoxHorz::clearingMeasuresNothing()
     QCOMPARE(list.measured, 0);
 }
 
-void TestTListBoxHorz::fontChangeRemeasures()
+void TestEntryListView::fontChangeRemeasures()
 {
-    TListBoxHorz list;
+    EntryListView list;
     QStringListModel entries({Narrow, Wide, Middle});
     list.setModel(&entries);
     const int before = list.ScrollWidth();
@@ -177,9 +177,9 @@ void TestTListBoxHorz::fontChangeRemeasures()
     QVERIFY(list.ScrollWidth() > before);
 }
 
-void TestTListBoxHorz::refillOfAnAddressModelEndsAtItsWidest()
+void TestEntryListView::refillOfAnAddressModelEndsAtItsWidest()
 {
-    TListBoxHorz list;
+    EntryListView list;
     AddressListModel addresses;
     list.setModel(&addresses);
     addresses.setEntries({Narrow, Wide, Middle});
@@ -192,9 +192,9 @@ void TestTListBoxHorz::refillOfAnAddressModelEndsAtItsWidest()
     QCOMPARE(list.ScrollWidth(), 0);
 }
 
-void TestTListBoxHorz::extentIsTheHorizontalScrollRange()
+void TestEntryListView::extentIsTheHorizontalScrollRange()
 {
-    TListBoxHorz list;
+    EntryListView list;
     QStringListModel entries({Narrow});
     list.setModel(&entries);
     list.resize(120, 80);
@@ -214,5 +214,5 @@ void TestTListBoxHorz::extentIsTheHorizontalScrollRange()
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
 }
 
-QTEST_MAIN(TestTListBoxHorz)
-#include "tst_tlistboxhorz.moc"
+QTEST_MAIN(TestEntryListView)
+#include "tst_entrylistview.moc"

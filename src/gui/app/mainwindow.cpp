@@ -1,15 +1,15 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 
+#include "app/aboutbox.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/taboutbox.h"
-#include "app/tform2.h"
 #include "app/toolpanelbutton.h"
 #include "app/windowlook.h"
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxhorz.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/entrylistview.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 
 #include "common/strtoint.h"
 #include "common/trawlixerror.h"
@@ -46,9 +46,9 @@ QAction *addCommand(QMenu *menu, const char *name, const QString &caption,
 
 } // namespace
 
-TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *parent)
+MainWindow::MainWindow(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *parent)
     : QMainWindow(parent)
-    , pref(new TNorvanePrefTrawlixPro(this))
+    , pref(new SettingsStore(this))
     , m_desktop(desktop)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -57,12 +57,12 @@ TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *
     setFont(trawlix::windowFont());
 
     pref->setObjectName(QStringLiteral("pref"));
-    pref->Vendor = QStringLiteral("Norvane Software");
-    pref->Program_name = QStringLiteral("Trawlix");
+    pref->vendor = QStringLiteral("Norvane Software");
+    pref->programName = QStringLiteral("Trawlix");
     if (!settingsRoot.isEmpty())
         pref->setRoot(settingsRoot);
     // A settings file that cannot be used is set aside and the program goes on without it.
-    connect(pref, &TNorvanePrefTrawlixPro::unusableFile, this,
+    connect(pref, &SettingsStore::unusableFile, this,
             [this](const QString &text) { m_desktop.error(this, text); });
 
     OpenDialog1.multiSelect = true;
@@ -85,28 +85,28 @@ TForm1::TForm1(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *
     resize(574 - 2 * 4, 365 - 2 * 4 - 19);
     trawlix::centreOnScreen(this);
 
-    connect(listbox1, &TListBoxHorz::selectionCountChanged, this,
-            [this] { runCommand(&TForm1::listbox1Click); });
+    connect(listbox1, &EntryListView::selectionCountChanged, this,
+            [this] { runCommand(&MainWindow::listbox1Click); });
     connect(HelpTopics1, &QAction::triggered, this,
-            [this] { runCommand(&TForm1::HelpTopics1Click); });
-    connect(About1, &QAction::triggered, this, [this] { runCommand(&TForm1::About1Click); });
-    connect(Exit1, &QAction::triggered, this, [this] { runCommand(&TForm1::Exit1Click); });
+            [this] { runCommand(&MainWindow::HelpTopics1Click); });
+    connect(About1, &QAction::triggered, this, [this] { runCommand(&MainWindow::About1Click); });
+    connect(Exit1, &QAction::triggered, this, [this] { runCommand(&MainWindow::Exit1Click); });
     setUpScanCommands();
     setUpFolderCommands();
     setUpEditCommands();
     setUpExportCommands();
     setUpPreferencesCommands();
 
-    runCommand(&TForm1::FormCreate);
+    runCommand(&MainWindow::FormCreate);
 
     // The progress window comes after the main window's creation, and lives as long as it.
-    Form2 = new TForm2(this);
+    Form2 = new ProgressWindow(this);
     connect(Form2->CancelButton, &QPushButton::clicked, this, [this] { cancelScan(); });
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -160,7 +160,7 @@ void TForm1::buildMenus()
     About1 = addCommand(Help1, "About1", QStringLiteral("&About"));
 }
 
-void TForm1::buildToolPanel()
+void MainWindow::buildToolPanel()
 {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -190,7 +190,7 @@ void TForm1::buildToolPanel()
     layout->addStretch(1);
 }
 
-void TForm1::buildLists()
+void MainWindow::buildLists()
 {
     StatusBar1 = new StatusLine({22, 0, false, false}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -208,7 +208,7 @@ void TForm1::buildLists()
     upperLayout->setSpacing(0);
 
     addressList = new AddressListModel(this);
-    listbox1 = new TListBoxTabs(upper);
+    listbox1 = new TabbedListView(upper);
     listbox1->setObjectName(QStringLiteral("listbox1"));
     listbox1->setModel(addressList);
     listbox1->setColumns(3);
@@ -226,7 +226,7 @@ void TForm1::buildLists()
     upperLayout->addWidget(StatusBar2);
 
     fileScanList = new QStringListModel(this);
-    ListBox5 = new TListBoxHorz(Splitter1);
+    ListBox5 = new EntryListView(Splitter1);
     ListBox5->setObjectName(QStringLiteral("ListBox5"));
     ListBox5->setModel(fileScanList);
     ListBox5->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -251,7 +251,7 @@ void TForm1::buildLists()
     ListBox2->hide();
 }
 
-void TForm1::runCommand(const std::function<void()> &command)
+void MainWindow::runCommand(const std::function<void()> &command)
 {
     ++m_commandDepth;
     QString failure;
@@ -282,12 +282,12 @@ void TForm1::runCommand(const std::function<void()> &command)
     }
 }
 
-void TForm1::runCommand(Handler handler)
+void MainWindow::runCommand(Handler handler)
 {
     runCommand([this, handler] { (this->*handler)(); });
 }
 
-void TForm1::recoverFromError()
+void MainWindow::recoverFromError()
 {
     busy = false;
     if (Form2)
@@ -296,18 +296,18 @@ void TForm1::recoverFromError()
     endpro();
 }
 
-void TForm1::connectCommand(QAction *action, Handler handler)
+void MainWindow::connectCommand(QAction *action, Handler handler)
 {
     connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
 }
 
-void TForm1::connectCommand(QToolButton *button, Handler handler)
+void MainWindow::connectCommand(QToolButton *button, Handler handler)
 {
     connect(button, &QToolButton::clicked, this, [this, handler] { runCommand(handler); });
 }
 
-void TForm1::disableCommands(std::initializer_list<QAction *> actions,
-                             std::initializer_list<QToolButton *> buttons)
+void MainWindow::disableCommands(std::initializer_list<QAction *> actions,
+                                 std::initializer_list<QToolButton *> buttons)
 {
     for (QAction *action : actions)
         action->setEnabled(false);
@@ -315,49 +315,49 @@ void TForm1::disableCommands(std::initializer_list<QAction *> actions,
         button->setEnabled(false);
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     startDirectory = QDir::currentPath();
     helpFileName = QStringLiteral("Trawlix.hlp");
     filesSaved = 0;
-    pref->Loadprefs();
-    autosaveSwitch = !pref->Autosave.isEmpty();
-    numbersSwitch = !pref->Numbers.isEmpty();
-    decodeSwitch = !pref->Decode.isEmpty();
+    pref->load();
+    autosaveSwitch = !pref->autosave.isEmpty();
+    numbersSwitch = !pref->numbers.isEmpty();
+    decodeSwitch = !pref->decode.isEmpty();
 
     auto folderExists
         = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); };
-    if (folderExists(pref->Openfrom)) {
-        OpenDialog1.initialDir = pref->Openfrom;
+    if (folderExists(pref->openFrom)) {
+        OpenDialog1.initialDir = pref->openFrom;
     } else {
         OpenDialog1.initialDir = startDirectory;
-        pref->Openfrom = startDirectory;
+        pref->openFrom = startDirectory;
     }
-    if (folderExists(pref->Saveto)) {
-        SaveDialog1.initialDir = pref->Saveto;
+    if (folderExists(pref->saveTo)) {
+        SaveDialog1.initialDir = pref->saveTo;
     } else {
         SaveDialog1.initialDir = startDirectory;
-        pref->Saveto = startDirectory;
+        pref->saveTo = startDirectory;
     }
 
-    if (pref->Listmax.isEmpty())
-        pref->Listmax = QStringLiteral("5000");
-    setWindowState(pref->Maximise.isEmpty() ? Qt::WindowNoState : Qt::WindowMaximized);
-    if (!pref->Columns.isEmpty())
-        listbox1->setColumns(trawlix::strToInt(pref->Columns));
+    if (pref->listMax.isEmpty())
+        pref->listMax = QStringLiteral("5000");
+    setWindowState(pref->maximise.isEmpty() ? Qt::WindowNoState : Qt::WindowMaximized);
+    if (!pref->columns.isEmpty())
+        listbox1->setColumns(trawlix::strToInt(pref->columns));
     else
-        pref->Columns = QStringLiteral("3");
-    if (pref->Delimiter.isEmpty())
-        pref->Delimiter = QStringLiteral("0");
-    if (pref->Textid.isEmpty())
-        pref->Textid = QStringLiteral("0");
+        pref->columns = QStringLiteral("3");
+    if (pref->delimiter.isEmpty())
+        pref->delimiter = QStringLiteral("0");
+    if (pref->textId.isEmpty())
+        pref->textId = QStringLiteral("0");
 
-    pref->Saveprefs();
+    pref->save();
     New2Click();
     Displaystatus();
 }
 
-void TForm1::New2Click()
+void MainWindow::New2Click()
 {
     if (!busy) {
         addressList->clear();
@@ -367,14 +367,14 @@ void TForm1::New2Click()
     Displaystatus();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Refused unless FormClose says otherwise, also when it fails.
     event->ignore();
     runCommand([this, event] { FormClose(event); });
 }
 
-void TForm1::FormClose(QCloseEvent *event)
+void MainWindow::FormClose(QCloseEvent *event)
 {
     if (m_exitConfirmed) {
         event->accept();
@@ -390,7 +390,7 @@ void TForm1::FormClose(QCloseEvent *event)
     }
 }
 
-void TForm1::Exit1Click()
+void MainWindow::Exit1Click()
 {
     if (busy)
         return;
@@ -402,15 +402,15 @@ void TForm1::Exit1Click()
     }
 }
 
-void TForm1::HelpTopics1Click()
+void MainWindow::HelpTopics1Click()
 {
     // Folders opened in the preferences dialog move the working directory.
     QDir::setCurrent(startDirectory);
     m_desktop.showHelp(this, helpFileName, trawlix::HelpContents);
 }
 
-void TForm1::About1Click()
+void MainWindow::About1Click()
 {
-    TAboutBox box(this);
+    AboutBox box(this);
     box.exec();
 }

@@ -3,16 +3,16 @@
 // The handlers ask for the file, step the gauge over the list and hand the entries to the
 // writers in src/core/export, which build the bytes and replace the file safely. Nothing here
 // changes the list, its selection or a setting.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 
-#include "app/tform2.h"
-#include "app/tgauge.h"
+#include "app/gauge.h"
+#include "app/progresswindow.h"
 #include "common/textfilewriter.h"
 #include "export/codes.h"
 #include "export/formats.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 
 #include <QListWidget>
 #include <QScopeGuard>
@@ -22,7 +22,7 @@
 namespace {
 
 // Every entry, the gauge stepped once per entry.
-QStringList wholeList(TForm1 &form)
+QStringList wholeList(MainWindow &form)
 {
     const int length = form.passLength();
     for (int index = 0; index < length; ++index)
@@ -31,7 +31,7 @@ QStringList wholeList(TForm1 &form)
 }
 
 // The selected entries in list order, the gauge stepped once per entry, selected or not.
-QStringList selectedEntries(TForm1 &form)
+QStringList selectedEntries(MainWindow &form)
 {
     const QList<bool> selected = form.listbox1->selectionFlags();
     const QStringList &entries = form.addressList->entries();
@@ -47,23 +47,23 @@ QStringList selectedEntries(TForm1 &form)
 
 // The save dialog as every export sets it up before use: no proposed name, and the stored
 // save folder (the folder chosen last time is not remembered).
-void setUpSaveDialog(TForm1 &form, const QString &title, const QString &defaultExt,
+void setUpSaveDialog(MainWindow &form, const QString &title, const QString &defaultExt,
                      const QString &filter)
 {
     form.SaveDialog1.title = title;
     form.SaveDialog1.fileName.clear();
-    form.SaveDialog1.initialDir = form.pref->Saveto;
+    form.SaveDialog1.initialDir = form.pref->saveTo;
     form.SaveDialog1.defaultExt = defaultExt;
     form.SaveDialog1.filter = filter;
 }
 
-void setUpDelimitedDialog(TForm1 &form)
+void setUpDelimitedDialog(MainWindow &form)
 {
     setUpSaveDialog(form, QStringLiteral("Save as Delimited Text Document?"),
                     QStringLiteral(".txt"), QStringLiteral("text (*.txt)|*.txt"));
 }
 
-void setUpWebPageDialog(TForm1 &form)
+void setUpWebPageDialog(MainWindow &form)
 {
     setUpSaveDialog(form, QStringLiteral("Save as HMTL Document"), QStringLiteral(".htm"),
                     QStringLiteral("HTML (*.htm)|*.htm"));
@@ -71,12 +71,12 @@ void setUpWebPageDialog(TForm1 &form)
 
 // The delimited file of `entries` with the delimiter and specifier stored now; codes that
 // match nothing mean none.
-QByteArray delimitedFile(const TForm1 &form, const QStringList &entries)
+QByteArray delimitedFile(const MainWindow &form, const QStringList &entries)
 {
     QString delimiter;
-    TForm1::convertdelimiter(form.pref->Delimiter, delimiter);
+    MainWindow::convertdelimiter(form.pref->delimiter, delimiter);
     QString specifier;
-    TForm1::converttextid(form.pref->Textid, specifier);
+    MainWindow::converttextid(form.pref->textId, specifier);
     return trawlix::delimitedText(entries, delimiter, specifier);
 }
 
@@ -91,30 +91,30 @@ QStringList texts(const QListWidget &list)
 
 } // namespace
 
-void TForm1::setUpExportCommands()
+void MainWindow::setUpExportCommands()
 {
-    connectCommand(DelimitedText1, &TForm1::DelimitedText1Click);
-    connectCommand(HTML1, &TForm1::HTML1Click);
-    connectCommand(DelimitedText2, &TForm1::DelimitedText2Click);
-    connectCommand(WebPage1, &TForm1::WebPage1Click);
+    connectCommand(DelimitedText1, &MainWindow::DelimitedText1Click);
+    connectCommand(HTML1, &MainWindow::HTML1Click);
+    connectCommand(DelimitedText2, &MainWindow::DelimitedText2Click);
+    connectCommand(WebPage1, &MainWindow::WebPage1Click);
 }
 
-void TForm1::convertdelimiter(const QString &code, QString &text)
+void MainWindow::convertdelimiter(const QString &code, QString &text)
 {
     text = trawlix::convertdelimiter(code, text);
 }
 
-void TForm1::converttextid(const QString &code, QString &text)
+void MainWindow::converttextid(const QString &code, QString &text)
 {
     text = trawlix::converttextid(code, text);
 }
 
-void TForm1::DelimitedText1Click()
+void MainWindow::DelimitedText1Click()
 {
     Saveasdelimited();
 }
 
-void TForm1::Saveasdelimited()
+void MainWindow::Saveasdelimited()
 {
     if (busy || displayedCount <= 0)
         return;
@@ -135,7 +135,7 @@ void TForm1::Saveasdelimited()
     endpro();
 }
 
-void TForm1::DelimitedText2Click()
+void MainWindow::DelimitedText2Click()
 {
     if (busy || selectedCount <= 0)
         return;
@@ -155,7 +155,7 @@ void TForm1::DelimitedText2Click()
     endpro();
 }
 
-void TForm1::HTML1Click()
+void MainWindow::HTML1Click()
 {
     if (busy || displayedCount <= 0)
         return;
@@ -176,7 +176,7 @@ void TForm1::HTML1Click()
     endpro();
 }
 
-void TForm1::WebPage1Click()
+void MainWindow::WebPage1Click()
 {
     if (busy || selectedCount <= 0)
         return;

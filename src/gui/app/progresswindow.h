@@ -4,19 +4,19 @@
 
 class QLabel;
 class QPushButton;
-class TGauge;
+class Gauge;
 
 // The progress window: one caption line and a gauge, shown over the main window while a
 // long operation runs. Not modal; closing it by its close box only hides it. It lives as
-// long as the main window that drives it (TForm1::startpro, updateform, ...).
+// long as the main window that drives it (MainWindow::startpro, updateform, ...).
 //
 // During a scan it also holds a "Cancel" button under the gauge (Escape presses it); the
 // window grows to hold it and shrinks back to 262 x 43 afterwards.
-class TForm2 : public QWidget
+class ProgressWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit ProgressWindow(QWidget *parent = nullptr);
 
     // Repaints the window and everything on it at once, without waiting for the event loop.
     void fixup();
@@ -24,7 +24,7 @@ public:
     void setCancelShown(bool shown);
 
     QLabel *const Label1;
-    TGauge *const Gauge1;
+    Gauge *const Gauge1;
     QPushButton *const CancelButton;
 
 protected:

@@ -1,18 +1,18 @@
 // Queueing whole folders, and files and folders dropped on the window's lists.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 
 #include "app/filedrop.h"
 #include "harvest/filestoqueue.h"
 #include "harvest/queueentry.h"
-#include "list/tlistboxhorz.h"
-#include "list/tlistboxtabs.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "list/entrylistview.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
 
 #include <QStringListModel>
 
-void TForm1::setUpFolderCommands()
+void MainWindow::setUpFolderCommands()
 {
-    connectCommand(AddFolder1, &TForm1::AddFolder1Click);
+    connectCommand(AddFolder1, &MainWindow::AddFolder1Click);
     // A drop is refused while a scan runs, as every command that queues files is.
     for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(listbox1),
                                       static_cast<QAbstractScrollArea *>(ListBox5)}) {
@@ -23,21 +23,21 @@ void TForm1::setUpFolderCommands()
     }
 }
 
-void TForm1::AddFolder1Click()
+void MainWindow::AddFolder1Click()
 {
     if (busy)
         return;
     startpro();
     trawlix::FileDialogSetup folderDialog;
     folderDialog.title = QStringLiteral("Select a Folder to Add Addresses From");
-    folderDialog.initialDir = pref->Openfrom;
+    folderDialog.initialDir = pref->openFrom;
     const QString folder = m_desktop.openFolder(this, folderDialog);
     if (!folder.isEmpty())
         queueAdding({folder});
     endpro();
 }
 
-void TForm1::filesDropped(const QStringList &paths)
+void MainWindow::filesDropped(const QStringList &paths)
 {
     if (busy)
         return;
@@ -46,7 +46,7 @@ void TForm1::filesDropped(const QStringList &paths)
     endpro();
 }
 
-void TForm1::queueAdding(const QStringList &paths)
+void MainWindow::queueAdding(const QStringList &paths)
 {
     const QStringList files = trawlix::filesToQueue(paths);
     const int first = fileScanList->rowCount();

@@ -1,4 +1,4 @@
-#include "app/taboutbox.h"
+#include "app/aboutbox.h"
 
 #include "app/windowlook.h"
 #include "common/version.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(QWidget *parent)
+AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , ProductName(new QLabel(this))
     , Version(new QLabel(QStringLiteral("Version ") + QLatin1String(trawlix::kVersion), this))
@@ -61,7 +61,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     trawlix::centreOnScreen(this);
 }
 
-void TAboutBox::showEvent(QShowEvent *event)
+void AboutBox::showEvent(QShowEvent *event)
 {
     ProductName->setText(QGuiApplication::applicationDisplayName());
     QDialog::showEvent(event);

@@ -8,11 +8,11 @@
 // Setting the position is cheap and may be done per byte: the gauge repaints (at once,
 // synchronously) only when the whole-number percentage changes, so a run from 0 to the
 // maximum costs at most 101 paints however large the maximum.
-class TGauge : public QWidget
+class Gauge : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TGauge(QWidget *parent = nullptr);
+    explicit Gauge(QWidget *parent = nullptr);
 
     int maximum() const { return m_maximum; }
     int position() const { return m_position; }

@@ -24,34 +24,34 @@ class QSplitter;
 class QStringListModel;
 class QToolButton;
 class StatusLine;
-class TForm2;
-class TListBoxHorz;
-class TListBoxTabs;
+class ProgressWindow;
+class EntryListView;
+class TabbedListView;
 class AddressListModel;
-class TNorvanePrefTrawlixPro;
+class SettingsStore;
 
 // The main window: menus, tool panel, the address list and the file scan list, the status
 // lines, and the process-wide state that every command shares.
 //
 // Every command runs through runCommand(): an error it raises is shown in the error box and
 // the window is made usable again, so no exception ever reaches Qt. The commands are grouped
-// by subject, each group in its own source file (tform1_scan.cpp, tform1_folders.cpp,
-// tform1_edit.cpp, tform1_export.cpp, tform1_prefs.cpp) with a setUp...Commands() function
-// that wires the group's menu items and tool buttons.
-class TForm1 : public QMainWindow
+// by subject, each group in its own source file (mainwindow_scan.cpp, mainwindow_folders.cpp,
+// mainwindow_edit.cpp, mainwindow_export.cpp, mainwindow_prefs.cpp) with a setUp...Commands()
+// function that wires the group's menu items and tool buttons.
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. An error raised by FormCreate is shown and the
     // rest of it skipped; the window still comes up. `settingsRoot` replaces the user's
     // configuration folder as the settings' root (tests use a temporary folder).
-    explicit TForm1(trawlix::Desktop &desktop, const QString &settingsRoot = QString(),
-                    QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(trawlix::Desktop &desktop, const QString &settingsRoot = QString(),
+                        QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     trawlix::Desktop &desktop() const { return m_desktop; }
 
-    using Handler = void (TForm1::*)();
+    using Handler = void (MainWindow::*)();
     // Runs one command as a menu item would. Never throws.
     void runCommand(const std::function<void()> &command);
     void runCommand(Handler handler);
@@ -60,27 +60,27 @@ public:
     bool busy = false;           // a scan is running
     QString startDirectory;      // the working directory when the window was created
     QString helpFileName;        // "Trawlix.hlp", relative to the working directory
-    bool numbersSwitch = false;  // mirrors pref->Numbers
-    bool autosaveSwitch = false; // mirrors pref->Autosave
-    bool decodeSwitch = false;   // mirrors pref->Decode
+    bool numbersSwitch = false;  // mirrors pref->numbers
+    bool autosaveSwitch = false; // mirrors pref->autosave
+    bool decodeSwitch = false;   // mirrors pref->decode
     qint32 filesSaved = 0;       // overflow files written since the current scan began
     qint32 displayedCount = 0;   // entries of listbox1 at the last Displaystatus
     qint32 selectedCount = 0;    // selected entries of listbox1 at the last Displaystatus
 
     // Components
-    TNorvanePrefTrawlixPro *const pref;
+    SettingsStore *const pref;
     trawlix::FileDialogSetup OpenDialog1; // Add Files and Remove Files
     trawlix::FileDialogSetup SaveDialog1; // every save; its initial folder lasts between uses
-    TForm2 *Form2 = nullptr;              // the progress window, hidden between operations
+    ProgressWindow *Form2 = nullptr;      // the progress window, hidden between operations
 
     QFrame *Panel1;                // the tool panel
     StatusLine *StatusBar1;        // counts line
-    TListBoxTabs *listbox1;        // the address list
+    TabbedListView *listbox1;      // the address list
     AddressListModel *addressList; // listbox1's entries
     QListWidget *ListBox3;         // hidden scratch list of Add/Remove Files
     StatusLine *StatusBar2;        // "File Scan List"
     QSplitter *Splitter1;
-    TListBoxHorz *ListBox5;         // the file scan list
+    EntryListView *ListBox5;        // the file scan list
     QStringListModel *fileScanList; // ListBox5's entries
     StatusLine *StatusBar;          // bottom line
     QListWidget *ListBox2;          // hidden work list of the web page export
@@ -127,7 +127,7 @@ public:
     void HelpTopics1Click();
     void About1Click();
 
-    // Progress and status (tform1_status.cpp)
+    // Progress and status (mainwindow_status.cpp)
     void startpro();
     void endpro();
     void updateform(bool showGauge, int max, int pos, const QString &caption);
@@ -138,7 +138,7 @@ public:
     int passLength() const;
     void listbox1Click();
 
-    // Scan commands (tform1_scan.cpp)
+    // Scan commands (mainwindow_scan.cpp)
     void SelectFiles1Click();
     void RemoveFrom1Click();
     void scan1Click();
@@ -154,12 +154,12 @@ public:
     // decoding while the decode switch is on.
     trawlix::ReadStep scanReadStep;
 
-    // Folders and dropped files (tform1_folders.cpp)
+    // Folders and dropped files (mainwindow_folders.cpp)
     void AddFolder1Click();
     // Files and folders dropped on the address list or the file scan list.
     void filesDropped(const QStringList &paths);
 
-    // Editing commands (tform1_edit.cpp)
+    // Editing commands (mainwindow_edit.cpp)
     void AddaEntry1Click();
     void Copy1Click();
     void FindDialog1Find();
@@ -168,7 +168,7 @@ public:
     void InvertSelection1Click();
     void SelectAll1Click();
 
-    // Export commands (tform1_export.cpp)
+    // Export commands (mainwindow_export.cpp)
     void Saveasdelimited();
     void DelimitedText1Click();
     void DelimitedText2Click();
@@ -178,7 +178,7 @@ public:
     static void convertdelimiter(const QString &code, QString &text);
     static void converttextid(const QString &code, QString &text);
 
-    // Preferences (tform1_prefs.cpp)
+    // Preferences (mainwindow_prefs.cpp)
     void Preferences1Click();
 
 protected:

@@ -1,18 +1,18 @@
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 
 #include <QStringListModel>
 #include <QTest>
 
 namespace {
 
-QList<int> firstOf(const TListBoxTabs::TabArray &stops, int count)
+QList<int> firstOf(const TabbedListView::TabArray &stops, int count)
 {
     return QList<int>(stops.cbegin(), stops.cbegin() + count);
 }
 
 } // namespace
 
-class TestTListBoxTabs : public QObject
+class TestTabbedListView : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
     void tabsAreDrawnAtTheStopsTheyAreMeasuredWith();
 };
 
-void TestTListBoxTabs::tabStopConversion_data()
+void TestTabbedListView::tabStopConversion_data()
 {
     QTest::addColumn<bool>("inPixels");
     QTest::addColumn<int>("baseUnit");
@@ -50,7 +50,7 @@ void TestTListBoxTabs::tabStopConversion_data()
     QTest::newRow("no stops") << false << 8 << QList<int>{} << QList<int>{} << QList<int>{};
 }
 
-void TestTListBoxTabs::tabStopConversion()
+void TestTabbedListView::tabStopConversion()
 {
     QFETCH(bool, inPixels);
     QFETCH(int, baseUnit);
@@ -58,7 +58,7 @@ void TestTListBoxTabs::tabStopConversion()
     QFETCH(QList<int>, dialogStops);
     QFETCH(QList<int>, pixelStops);
 
-    TListBoxTabs list;
+    TabbedListView list;
     list.setDialogBaseUnit(baseUnit);
     if (inPixels)
         list.SetTabsPix(tabs);
@@ -70,9 +70,9 @@ void TestTListBoxTabs::tabStopConversion()
     QCOMPARE(firstOf(list.pixelTabStops(), list.lastTabIndex() + 1), pixelStops);
 }
 
-void TestTListBoxTabs::onlyTheFirst41StopsAreKept()
+void TestTabbedListView::onlyTheFirst41StopsAreKept()
 {
-    TListBoxTabs list;
+    TabbedListView list;
     list.setDialogBaseUnit(8);
     QList<int> tabs;
     for (int i = 1; i <= 50; ++i)
@@ -83,7 +83,7 @@ void TestTListBoxTabs::onlyTheFirst41StopsAreKept()
     QCOMPARE(list.pixelTabStops().back(), 41 * 8);
 }
 
-void TestTListBoxTabs::entriesAreMeasuredWithTabsExpanded_data()
+void TestTabbedListView::entriesAreMeasuredWithTabsExpanded_data()
 {
     QTest::addColumn<QList<int>>("pixelStops"); // empty: none set
     QTest::addColumn<QString>("entry");
@@ -100,14 +100,14 @@ void TestTListBoxTabs::entriesAreMeasuredWithTabsExpanded_data()
     QTest::newRow("defaults before any are set") << QList<int>{} << "a\t\tb" << 128 << "b";
 }
 
-void TestTListBoxTabs::entriesAreMeasuredWithTabsExpanded()
+void TestTabbedListView::entriesAreMeasuredWithTabsExpanded()
 {
     QFETCH(QList<int>, pixelStops);
     QFETCH(QString, entry);
     QFETCH(int, lastStop);
     QFETCH(QString, tail);
 
-    TListBoxTabs list;
+    TabbedListView list;
     list.setDialogBaseUnit(8);
     if (!pixelStops.isEmpty())
         list.SetTabsPix(pixelStops);
@@ -120,9 +120,9 @@ void TestTListBoxTabs::entriesAreMeasuredWithTabsExpanded()
     QCOMPARE(list.EntryWidthZ(entry.constData()), expected);
 }
 
-void TestTListBoxTabs::newTabStopsRemeasureTheEntries()
+void TestTabbedListView::newTabStopsRemeasureTheEntries()
 {
-    TListBoxTabs list;
+    TabbedListView list;
     list.setDialogBaseUnit(8);
     QStringListModel entries({QStringLiteral("ab\tcd"), QStringLiteral("abcd")});
     list.setModel(&entries);
@@ -136,18 +136,18 @@ void TestTListBoxTabs::newTabStopsRemeasureTheEntries()
     QCOMPARE(list.ScrollWidth(), x + 64 + metrics.horizontalAdvance(QStringLiteral("cd")));
 }
 
-void TestTListBoxTabs::fontChangeRereadsTheBaseUnit()
+void TestTabbedListView::fontChangeRereadsTheBaseUnit()
 {
-    TListBoxTabs list;
+    TabbedListView list;
     QFont bigger = list.font();
     bigger.setPointSize(bigger.pointSize() * 3);
     list.setFont(bigger);
     QCOMPARE(list.dialogBaseUnit(), QFontMetrics(bigger).averageCharWidth());
 }
 
-void TestTListBoxTabs::tabsAreDrawnAtTheStopsTheyAreMeasuredWith()
+void TestTabbedListView::tabsAreDrawnAtTheStopsTheyAreMeasuredWith()
 {
-    TListBoxTabs list;
+    TabbedListView list;
     QStringListModel entries({QStringLiteral("W\tW")});
     list.setModel(&entries);
     list.SetTabsPix({150});
@@ -179,5 +179,5 @@ void TestTListBoxTabs::tabsAreDrawnAtTheStopsTheyAreMeasuredWith()
     QVERIFY(inkedColumns.last() >= margin + 150);
 }
 
-QTEST_MAIN(TestTListBoxTabs)
-#include "tst_tlistboxtabs.moc"
+QTEST_MAIN(TestTabbedListView)
+#include "tst_tabbedlistview.moc"

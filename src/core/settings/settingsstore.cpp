@@ -1,4 +1,4 @@
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 
 #include "common/trawlixerror.h"
 #include "settings/settingsfile.h"
@@ -14,21 +14,21 @@ namespace {
 struct StoredValue
 {
     const char16_t *name;
-    QString TNorvanePrefTrawlixPro::*member;
+    QString SettingsStore::*member;
 };
 
 // The ten values under their stored names, in the order they are read and written.
 constexpr std::array<StoredValue, 10> storedValues{{
-    {u"Autosave", &TNorvanePrefTrawlixPro::Autosave},
-    {u"Columns", &TNorvanePrefTrawlixPro::Columns},
-    {u"Default Open Dir", &TNorvanePrefTrawlixPro::Openfrom},
-    {u"Default Save Dir", &TNorvanePrefTrawlixPro::Saveto},
-    {u"Delimiter", &TNorvanePrefTrawlixPro::Delimiter},
-    {u"Maximise", &TNorvanePrefTrawlixPro::Maximise},
-    {u"Numbers", &TNorvanePrefTrawlixPro::Numbers},
-    {u"Textid", &TNorvanePrefTrawlixPro::Textid},
-    {u"Listmax", &TNorvanePrefTrawlixPro::Listmax},
-    {u"Decode", &TNorvanePrefTrawlixPro::Decode},
+    {u"Autosave", &SettingsStore::autosave},
+    {u"Columns", &SettingsStore::columns},
+    {u"Default Open Dir", &SettingsStore::openFrom},
+    {u"Default Save Dir", &SettingsStore::saveTo},
+    {u"Delimiter", &SettingsStore::delimiter},
+    {u"Maximise", &SettingsStore::maximise},
+    {u"Numbers", &SettingsStore::numbers},
+    {u"Textid", &SettingsStore::textId},
+    {u"Listmax", &SettingsStore::listMax},
+    {u"Decode", &SettingsStore::decode},
 }};
 
 QStringList storedNames()
@@ -41,25 +41,25 @@ QStringList storedNames()
 
 } // namespace
 
-TNorvanePrefTrawlixPro::TNorvanePrefTrawlixPro(QObject *owner)
+SettingsStore::SettingsStore(QObject *owner)
     : QObject(owner)
     , m_root(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
 {}
 
-QString TNorvanePrefTrawlixPro::filePath() const
+QString SettingsStore::filePath() const
 {
-    return m_root + u'/' + Vendor + u'/' + Program_name + QStringLiteral(".ini");
+    return m_root + u'/' + vendor + u'/' + programName + QStringLiteral(".ini");
 }
 
-void TNorvanePrefTrawlixPro::createVendorFolder() const
+void SettingsStore::createVendorFolder() const
 {
-    if (!QDir().mkpath(m_root + u'/' + Vendor))
-        throw trawlix::TrawlixError(QStringLiteral("Failed to create key %1").arg(Vendor));
+    if (!QDir().mkpath(m_root + u'/' + vendor))
+        throw trawlix::TrawlixError(QStringLiteral("Failed to create key %1").arg(vendor));
 }
 
-void TNorvanePrefTrawlixPro::Loadprefs()
+void SettingsStore::load()
 {
-    if (Vendor.isEmpty() || Program_name.isEmpty())
+    if (vendor.isEmpty() || programName.isEmpty())
         return;
     createVendorFolder();
 
@@ -94,7 +94,7 @@ void TNorvanePrefTrawlixPro::Loadprefs()
     }
 }
 
-void TNorvanePrefTrawlixPro::setAside(const QString &reason)
+void SettingsStore::setAside(const QString &reason)
 {
     const QString path = filePath();
     QString kept = path + QStringLiteral(".damaged");
@@ -116,9 +116,9 @@ void TNorvanePrefTrawlixPro::setAside(const QString &reason)
     emit unusableFile(text);
 }
 
-void TNorvanePrefTrawlixPro::Saveprefs()
+void SettingsStore::save()
 {
-    if (!Vendor.isEmpty() && !Program_name.isEmpty()) {
+    if (!vendor.isEmpty() && !programName.isEmpty()) {
         createVendorFolder();
         QStringList texts;
         for (const StoredValue &stored : storedValues)
@@ -132,5 +132,5 @@ void TNorvanePrefTrawlixPro::Saveprefs()
         }
     }
     // The properties end up holding exactly what the file now holds.
-    Loadprefs();
+    load();
 }

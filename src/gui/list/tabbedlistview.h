@@ -1,17 +1,17 @@
 #pragma once
 
+#include "list/entrylistview.h"
 #include "list/tabbedtext.h"
-#include "list/tlistboxhorz.h"
 
 #include <array>
 
-// A TListBoxHorz whose entries may hold tab characters: they are drawn expanded at
+// A EntryListView whose entries may hold tab characters: they are drawn expanded at
 // settable tab stops and measured the same way. Extended multi-selection by default
 // (click, Shift-click range, Ctrl-click toggle).
 //
 // Tab stops are kept twice, in dialog units (quarters of the dialog base unit, the
 // font's average character width) and in pixels; setting either side derives the other.
-class TListBoxTabs : public TListBoxHorz
+class TabbedListView : public EntryListView
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ public:
     static constexpr int MaxTabStops = 41;
     using TabArray = std::array<int, MaxTabStops>;
 
-    explicit TListBoxTabs(QWidget *parent = nullptr);
+    explicit TabbedListView(QWidget *parent = nullptr);
 
     // "X" plus the entry with its tabs expanded at the pixel stops.
     int EntryWidth(const QString &entry) const override;

@@ -1,4 +1,4 @@
-#include "app/tgauge.h"
+#include "app/gauge.h"
 
 #include <QPainter>
 
@@ -8,13 +8,13 @@ namespace {
 const QColor BarColour(0x00, 0x00, 0x80); // navy
 } // namespace
 
-TGauge::TGauge(QWidget *parent)
+Gauge::Gauge(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-int TGauge::percentOf(int position, int maximum)
+int Gauge::percentOf(int position, int maximum)
 {
     if (maximum == 0)
         return 0;
@@ -22,7 +22,7 @@ int TGauge::percentOf(int position, int maximum)
     return int(qint64(position) * 100 / maximum);
 }
 
-void TGauge::setMaximum(int maximum)
+void Gauge::setMaximum(int maximum)
 {
     const int before = percentDone();
     m_maximum = std::max(maximum, 0);
@@ -30,20 +30,20 @@ void TGauge::setMaximum(int maximum)
     refreshIfChanged(before);
 }
 
-void TGauge::setPosition(int position)
+void Gauge::setPosition(int position)
 {
     const int before = percentDone();
     m_position = std::clamp(position, 0, m_maximum);
     refreshIfChanged(before);
 }
 
-void TGauge::refreshIfChanged(int before)
+void Gauge::refreshIfChanged(int before)
 {
     if (percentDone() != before)
         repaint();
 }
 
-void TGauge::paintEvent(QPaintEvent *)
+void Gauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect frame = rect();

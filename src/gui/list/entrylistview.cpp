@@ -1,4 +1,4 @@
-#include "list/tlistboxhorz.h"
+#include "list/entrylistview.h"
 
 #include "list/listentrydelegate.h"
 #include "list/listselection.h"
@@ -7,7 +7,7 @@
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 
-TListBoxHorz::TListBoxHorz(QWidget *parent)
+EntryListView::EntryListView(QWidget *parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
@@ -16,7 +16,7 @@ TListBoxHorz::TListBoxHorz(QWidget *parent)
     setColumns(0);
 }
 
-TListBoxHorz::~TListBoxHorz()
+EntryListView::~EntryListView()
 {
     // A model owned by this list box outlives this part of it.
     for (QMetaObject::Connection &connection : m_modelConnections)
@@ -24,7 +24,7 @@ TListBoxHorz::~TListBoxHorz()
     disconnect(m_selectionConnection);
 }
 
-int TListBoxHorz::ScrollWidth() const
+int EntryListView::ScrollWidth() const
 {
     if (m_recalcPending) {
         m_recalcPending = false;
@@ -33,7 +33,7 @@ int TListBoxHorz::ScrollWidth() const
     return m_scrollWidth;
 }
 
-void TListBoxHorz::setScrollWidth(int width)
+void EntryListView::setScrollWidth(int width)
 {
     const bool changed = m_recalcPending || width != m_scrollWidth;
     m_recalcPending = false;
@@ -42,17 +42,17 @@ void TListBoxHorz::setScrollWidth(int width)
         extentChanged();
 }
 
-int TListBoxHorz::EntryWidth(const QString &entry) const
+int EntryListView::EntryWidth(const QString &entry) const
 {
     return fontMetrics().horizontalAdvance(entry + QLatin1Char('X'));
 }
 
-int TListBoxHorz::EntryWidthZ(const QChar *entry) const
+int EntryListView::EntryWidthZ(const QChar *entry) const
 {
     return EntryWidth(QString(entry));
 }
 
-void TListBoxHorz::GrowScrollWidth(const QChar *entry)
+void EntryListView::GrowScrollWidth(const QChar *entry)
 {
     if (m_recalcPending)
         return; // the pending recalculation measures this entry with all the others
@@ -63,18 +63,18 @@ void TListBoxHorz::GrowScrollWidth(const QChar *entry)
     }
 }
 
-void TListBoxHorz::RecalcScrollWidth()
+void EntryListView::RecalcScrollWidth()
 {
     setScrollWidth(widestEntry());
 }
 
-void TListBoxHorz::deferRecalcScrollWidth()
+void EntryListView::deferRecalcScrollWidth()
 {
     m_recalcPending = true;
     extentChanged();
 }
 
-int TListBoxHorz::widestEntry() const
+int EntryListView::widestEntry() const
 {
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
@@ -84,19 +84,19 @@ int TListBoxHorz::widestEntry() const
     return widest;
 }
 
-QString TListBoxHorz::entryText(int row) const
+QString EntryListView::entryText(int row) const
 {
     return model()->index(row, modelColumn(), rootIndex()).data(Qt::DisplayRole).toString();
 }
 
-void TListBoxHorz::extentChanged()
+void EntryListView::extentChanged()
 {
     // Only a single-column list lays its entries out as wide as the extent.
     if (!isWrapping())
         scheduleDelayedItemsLayout();
 }
 
-void TListBoxHorz::setColumns(int columns)
+void EntryListView::setColumns(int columns)
 {
     m_columns = columns;
     const bool multi = columns > 0;
@@ -110,20 +110,20 @@ void TListBoxHorz::setColumns(int columns)
     updateGrid();
 }
 
-void TListBoxHorz::setEntryHeight(int height)
+void EntryListView::setEntryHeight(int height)
 {
     m_entryHeight = height;
     updateGrid();
     scheduleDelayedItemsLayout();
 }
 
-QSize TListBoxHorz::entrySize() const
+QSize EntryListView::entrySize() const
 {
     const int height = qMax(m_entryHeight, fontMetrics().height());
     return QSize(isWrapping() ? gridSize().width() : ScrollWidth(), height);
 }
 
-void TListBoxHorz::updateGrid()
+void EntryListView::updateGrid()
 {
     if (m_columns <= 0)
         return;
@@ -132,7 +132,7 @@ void TListBoxHorz::updateGrid()
         setGridSize(grid);
 }
 
-void TListBoxHorz::changeEvent(QEvent *event)
+void EntryListView::changeEvent(QEvent *event)
 {
     QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
@@ -142,13 +142,13 @@ void TListBoxHorz::changeEvent(QEvent *event)
     }
 }
 
-void TListBoxHorz::resizeEvent(QResizeEvent *event)
+void EntryListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     updateGrid();
 }
 
-void TListBoxHorz::setModel(QAbstractItemModel *newModel)
+void EntryListView::setModel(QAbstractItemModel *newModel)
 {
     if (newModel == model())
         return;
@@ -166,21 +166,22 @@ void TListBoxHorz::setModel(QAbstractItemModel *newModel)
     if (newModel) {
         m_modelConnections = {
             connect(newModel, &QAbstractItemModel::rowsInserted, this,
-                    &TListBoxHorz::onRowsInserted),
+                    &EntryListView::onRowsInserted),
             connect(newModel, &QAbstractItemModel::rowsRemoved, this,
                     [this](const QModelIndex &parent) { onRowsRemoved(parent); }),
-            connect(newModel, &QAbstractItemModel::modelReset, this, &TListBoxHorz::onModelReset),
-            connect(newModel, &QAbstractItemModel::dataChanged, this, &TListBoxHorz::onDataChanged),
+            connect(newModel, &QAbstractItemModel::modelReset, this, &EntryListView::onModelReset),
+            connect(newModel, &QAbstractItemModel::dataChanged, this,
+                    &EntryListView::onDataChanged),
             connect(newModel, &QAbstractItemModel::layoutChanged, this,
-                    &TListBoxHorz::invalidateSelectionFlags),
+                    &EntryListView::invalidateSelectionFlags),
             connect(newModel, &QAbstractItemModel::rowsMoved, this,
-                    &TListBoxHorz::invalidateSelectionFlags),
+                    &EntryListView::invalidateSelectionFlags),
         };
     }
     onModelReset(); // a new model is a new set of entries
 }
 
-void TListBoxHorz::onRowsInserted(const QModelIndex &parent, int first, int last)
+void EntryListView::onRowsInserted(const QModelIndex &parent, int first, int last)
 {
     if (parent != rootIndex())
         return;
@@ -191,7 +192,7 @@ void TListBoxHorz::onRowsInserted(const QModelIndex &parent, int first, int last
     }
 }
 
-void TListBoxHorz::onRowsRemoved(const QModelIndex &parent)
+void EntryListView::onRowsRemoved(const QModelIndex &parent)
 {
     if (parent != rootIndex())
         return;
@@ -199,7 +200,7 @@ void TListBoxHorz::onRowsRemoved(const QModelIndex &parent)
     deferRecalcScrollWidth();
 }
 
-void TListBoxHorz::onModelReset()
+void EntryListView::onModelReset()
 {
     invalidateSelectionFlags();
     // Emptying sets the extent to 0 without measuring; the entries the reset brought in
@@ -209,15 +210,15 @@ void TListBoxHorz::onModelReset()
     extentChanged();
 }
 
-void TListBoxHorz::onDataChanged(const QModelIndex &topLeft, const QModelIndex &,
-                                 const QList<int> &roles)
+void EntryListView::onDataChanged(const QModelIndex &topLeft, const QModelIndex &,
+                                  const QList<int> &roles)
 {
     // A changed text is a removed entry and an inserted one.
     if (topLeft.parent() == rootIndex() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
         deferRecalcScrollWidth();
 }
 
-void TListBoxHorz::setSelectionModel(QItemSelectionModel *newSelectionModel)
+void EntryListView::setSelectionModel(QItemSelectionModel *newSelectionModel)
 {
     QListView::setSelectionModel(newSelectionModel);
     disconnect(m_selectionConnection);
@@ -231,18 +232,18 @@ void TListBoxHorz::setSelectionModel(QItemSelectionModel *newSelectionModel)
     invalidateSelectionFlags();
 }
 
-void TListBoxHorz::invalidateSelectionFlags()
+void EntryListView::invalidateSelectionFlags()
 {
     m_selectionFlagsValid = false;
     m_selectionFlags.clear();
 }
 
-int TListBoxHorz::selectedCount() const
+int EntryListView::selectedCount() const
 {
     return selectionModel() ? trawlix::selectedRowCount(*selectionModel()) : 0;
 }
 
-QList<bool> TListBoxHorz::selectionFlags() const
+QList<bool> EntryListView::selectionFlags() const
 {
     if (!m_selectionFlagsValid) {
         m_selectionFlags = selectionModel()
@@ -253,14 +254,14 @@ QList<bool> TListBoxHorz::selectionFlags() const
     return m_selectionFlags;
 }
 
-bool TListBoxHorz::isSelected(int row) const
+bool EntryListView::isSelected(int row) const
 {
     if (!m_selectionFlagsValid)
         selectionFlags();
     return row >= 0 && row < m_selectionFlags.size() && m_selectionFlags.at(row);
 }
 
-void TListBoxHorz::setSelectionFlags(const QList<bool> &flags)
+void EntryListView::setSelectionFlags(const QList<bool> &flags)
 {
     if (!selectionModel())
         return;
@@ -272,7 +273,7 @@ void TListBoxHorz::setSelectionFlags(const QList<bool> &flags)
     emit selectionCountChanged();
 }
 
-void TListBoxHorz::selectAllEntries()
+void EntryListView::selectAllEntries()
 {
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
@@ -283,7 +284,7 @@ void TListBoxHorz::selectAllEntries()
     selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
 }
 
-void TListBoxHorz::clearSelectionEntries()
+void EntryListView::clearSelectionEntries()
 {
     if (selectionModel())
         selectionModel()->clearSelection();

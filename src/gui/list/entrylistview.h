@@ -19,15 +19,15 @@
 // selection work that stays fast at 100,000 entries.
 class ListSelectionModel;
 
-class TListBoxHorz : public QListView
+class EntryListView : public QListView
 {
     Q_OBJECT
     Q_PROPERTY(int ScrollWidth READ ScrollWidth WRITE setScrollWidth)
     Q_PROPERTY(double About READ About WRITE setAbout)
 
 public:
-    explicit TListBoxHorz(QWidget *parent = nullptr);
-    ~TListBoxHorz() override;
+    explicit EntryListView(QWidget *parent = nullptr);
+    ~EntryListView() override;
 
     // The horizontal extent in pixels.
     int ScrollWidth() const;

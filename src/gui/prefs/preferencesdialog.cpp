@@ -1,11 +1,11 @@
-#include "prefs/tform4.h"
+#include "prefs/preferencesdialog.h"
 
 #include "common/strtoint.h"
 #include "common/trawlixerror.h"
 #include "desktop/desktop.h"
 #include "desktop/errorboxtext.h"
 #include "export/codes.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -123,7 +123,7 @@ void RadioGroup::setItemIndex(int index)
 }
 
 // ---------------------------------------------------------------------------------------------
-// TForm4
+// PreferencesDialog
 
 namespace {
 
@@ -169,12 +169,13 @@ bool isYes(const QString &text)
 
 } // namespace
 
-TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget *parent)
+PreferencesDialog::PreferencesDialog(const QString &startDirectory, trawlix::Desktop &desktop,
+                                     QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , m_startDirectory(startDirectory)
     , m_desktop(desktop)
 {
-    setObjectName(QStringLiteral("TForm4"));
+    setObjectName(QStringLiteral("PreferencesDialog"));
     setWindowTitle(QStringLiteral("Preferences"));
     QFont dialogFont = font();
     dialogFont.setPointSize(8);
@@ -216,10 +217,10 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
             reportError(error.text());
         }
     });
-    connect(RadioGroup1, &RadioGroup::clicked, this, &TForm4::RadioGroup1Click);
-    connect(RadioGroup2, &RadioGroup::clicked, this, &TForm4::RadioGroup1Click);
-    connect(dir1, &DirectoryList::openFailed, this, &TForm4::reportError);
-    connect(dir2, &DirectoryList::openFailed, this, &TForm4::reportError);
+    connect(RadioGroup1, &RadioGroup::clicked, this, &PreferencesDialog::RadioGroup1Click);
+    connect(RadioGroup2, &RadioGroup::clicked, this, &PreferencesDialog::RadioGroup1Click);
+    connect(dir1, &DirectoryList::openFailed, this, &PreferencesDialog::reportError);
+    connect(dir2, &DirectoryList::openFailed, this, &PreferencesDialog::reportError);
 
     // Centred on the screen, not on the main window.
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -227,7 +228,7 @@ TForm4::TForm4(const QString &startDirectory, trawlix::Desktop &desktop, QWidget
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QWidget *TForm4::createOtherOptionsPage()
+QWidget *PreferencesDialog::createOtherOptionsPage()
 {
     auto *page = new QWidget(TabbedNotebook1);
     page->setObjectName(QStringLiteral("OtherOptions"));
@@ -305,22 +306,22 @@ QWidget *TForm4::createOtherOptionsPage()
     return page;
 }
 
-void TForm4::fillFrom(const TNorvanePrefTrawlixPro &pref)
+void PreferencesDialog::fillFrom(const SettingsStore &pref)
 {
     // The up-downs hold their range: a number beyond it shows as the nearer bound.
-    UpDown1->setValue(trawlix::strToInt(pref.Listmax));
-    UpDown2->setValue(trawlix::strToInt(pref.Columns));
-    RadioGroup1->setItemIndex(trawlix::strToInt(pref.Delimiter));
-    RadioGroup2->setItemIndex(trawlix::strToInt(pref.Textid));
-    CheckBox3->setChecked(isYes(pref.Maximise));
-    CheckBox1->setChecked(isYes(pref.Autosave));
-    CheckBox2->setChecked(isYes(pref.Numbers));
-    CheckBox4->setChecked(isYes(pref.Decode));
-    dir2->setDirectory(pref.Saveto);
-    dir1->setDirectory(pref.Openfrom);
+    UpDown1->setValue(trawlix::strToInt(pref.listMax));
+    UpDown2->setValue(trawlix::strToInt(pref.columns));
+    RadioGroup1->setItemIndex(trawlix::strToInt(pref.delimiter));
+    RadioGroup2->setItemIndex(trawlix::strToInt(pref.textId));
+    CheckBox3->setChecked(isYes(pref.maximise));
+    CheckBox1->setChecked(isYes(pref.autosave));
+    CheckBox2->setChecked(isYes(pref.numbers));
+    CheckBox4->setChecked(isYes(pref.decode));
+    dir2->setDirectory(pref.saveTo);
+    dir1->setDirectory(pref.openFrom);
 }
 
-void TForm4::RadioGroup1Click()
+void PreferencesDialog::RadioGroup1Click()
 {
     // A group with nothing selected gives the code "-1", which matches no character.
     const QString d = trawlix::convertdelimiter(QString::number(RadioGroup1->itemIndex()), {});
@@ -328,32 +329,32 @@ void TForm4::RadioGroup1Click()
     Label1->setText(q + QStringLiteral("Text") + q + d);
 }
 
-void TForm4::Button2Click()
+void PreferencesDialog::Button2Click()
 {
     // The directory lists move the working directory; the help file lies in the start directory.
     QDir::setCurrent(m_startDirectory);
     m_desktop.showHelp(this, QStringLiteral("Trawlix.hlp"), 1);
 }
 
-void TForm4::reportError(const QString &text)
+void PreferencesDialog::reportError(const QString &text)
 {
     m_desktop.error(this, trawlix::errorBoxText(text));
 }
 
-void TForm4::showEvent(QShowEvent *event)
+void PreferencesDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     RadioGroup1Click();
 }
 
-void TForm4::changeEvent(QEvent *event)
+void PreferencesDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RadioGroup1Click();
 }
 
-void TForm4::keyPressEvent(QKeyEvent *event)
+void PreferencesDialog::keyPressEvent(QKeyEvent *event)
 {
     // No button answers Escape: only Cancel and the close box end the dialog unchanged.
     if (event->matches(QKeySequence::Cancel)) {

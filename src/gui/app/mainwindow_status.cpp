@@ -1,17 +1,17 @@
 // Progress and status display of the main window.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 
+#include "app/gauge.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform2.h"
-#include "app/tgauge.h"
 #include "list/addresslistmodel.h"
-#include "list/tlistboxtabs.h"
+#include "list/tabbedlistview.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 
-void TForm1::startpro()
+void MainWindow::startpro()
 {
     Panel1->setEnabled(false);
     // An arrow with an hourglass: working, but the window still answers.
@@ -21,7 +21,7 @@ void TForm1::startpro()
     }
 }
 
-void TForm1::endpro()
+void MainWindow::endpro()
 {
     Panel1->setEnabled(true);
     if (m_cursorBusy) {
@@ -30,7 +30,7 @@ void TForm1::endpro()
     }
 }
 
-void TForm1::updateform(bool showGauge, int max, int pos, const QString &caption)
+void MainWindow::updateform(bool showGauge, int max, int pos, const QString &caption)
 {
     Form2->Gauge1->setVisible(showGauge);
     Form2->Gauge1->setMaximum(max);
@@ -40,12 +40,12 @@ void TForm1::updateform(bool showGauge, int max, int pos, const QString &caption
     Form2->fixup();
 }
 
-void TForm1::fixup()
+void MainWindow::fixup()
 {
     repaint();
 }
 
-void TForm1::Displaystatus()
+void MainWindow::Displaystatus()
 {
     displayedCount = addressList->count();
     selectedCount = listbox1->selectedCount();
@@ -56,12 +56,12 @@ void TForm1::Displaystatus()
     StatusBar2->setText(QStringLiteral("File Scan List"));
 }
 
-void TForm1::listbox1Click()
+void MainWindow::listbox1Click()
 {
     Displaystatus();
 }
 
-int TForm1::passLength() const
+int MainWindow::passLength() const
 {
     return std::clamp(displayedCount, 0, addressList->count());
 }

@@ -1,9 +1,9 @@
 // Scan commands of the main window: queueing files, scanning them, the list's capacity.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 
+#include "app/gauge.h"
+#include "app/progresswindow.h"
 #include "app/statusline.h"
-#include "app/tform2.h"
-#include "app/tgauge.h"
 #include "common/textfilewriter.h"
 #include "decode/decodedread.h"
 #include "export/formats.h"
@@ -11,7 +11,7 @@
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
 #include "list/addresslistmodel.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "settings/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,16 +59,16 @@ int gaugeShift(qint64 size)
 
 } // namespace
 
-void TForm1::setUpScanCommands()
+void MainWindow::setUpScanCommands()
 {
-    connectCommand(SelectFiles1, &TForm1::SelectFiles1Click);
-    connectCommand(AddButton, &TForm1::SelectFiles1Click);
-    connectCommand(RemoveFrom1, &TForm1::RemoveFrom1Click);
-    connectCommand(RemoveButton, &TForm1::RemoveFrom1Click);
-    connectCommand(scan1, &TForm1::scan1Click);
-    connectCommand(ScanButton, &TForm1::scan1Click);
-    connectCommand(ClearScanHistory1, &TForm1::ClearScanHistory1Click);
-    connectCommand(ClearButton, &TForm1::ClearScanHistory1Click);
+    connectCommand(SelectFiles1, &MainWindow::SelectFiles1Click);
+    connectCommand(AddButton, &MainWindow::SelectFiles1Click);
+    connectCommand(RemoveFrom1, &MainWindow::RemoveFrom1Click);
+    connectCommand(RemoveButton, &MainWindow::RemoveFrom1Click);
+    connectCommand(scan1, &MainWindow::scan1Click);
+    connectCommand(ScanButton, &MainWindow::scan1Click);
+    connectCommand(ClearScanHistory1, &MainWindow::ClearScanHistory1Click);
+    connectCommand(ClearButton, &MainWindow::ClearScanHistory1Click);
     // The progress window's own Cancel button is wired when it is made; Escape in the main
     // window presses it too, while a scan runs.
     m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -80,7 +80,7 @@ void TForm1::setUpScanCommands()
     });
 }
 
-void TForm1::SelectFiles1Click()
+void MainWindow::SelectFiles1Click()
 {
     if (busy)
         return;
@@ -89,7 +89,7 @@ void TForm1::SelectFiles1Click()
     endpro();
 }
 
-void TForm1::RemoveFrom1Click()
+void MainWindow::RemoveFrom1Click()
 {
     if (busy)
         return;
@@ -98,10 +98,10 @@ void TForm1::RemoveFrom1Click()
                trawlix::FileMode::Removing);
 }
 
-void TForm1::queueFiles(const QString &title, trawlix::FileMode mode)
+void MainWindow::queueFiles(const QString &title, trawlix::FileMode mode)
 {
     OpenDialog1.fileName.clear();
-    OpenDialog1.initialDir = pref->Openfrom;
+    OpenDialog1.initialDir = pref->openFrom;
     OpenDialog1.title = title;
     OpenDialog1.filter = OpenFilter;
     OpenDialog1.filterIndex = AllFilesFilter;
@@ -121,14 +121,14 @@ void TForm1::queueFiles(const QString &title, trawlix::FileMode mode)
         fileScanList->setData(fileScanList->index(first + row), ListBox3->item(row)->text());
 }
 
-void TForm1::ClearScanHistory1Click()
+void MainWindow::ClearScanHistory1Click()
 {
     if (busy)
         return;
     fileScanList->removeRows(0, fileScanList->rowCount());
 }
 
-void TForm1::scan1Click()
+void MainWindow::scan1Click()
 {
     if (busy)
         return;
@@ -175,7 +175,7 @@ void TForm1::scan1Click()
                                             : trawlix::ReadStep();
             reading.resultReady = [this] { postPumpScan(); };
             m_session = std::make_unique<trawlix::ScanSession>(
-                *m_master, files, order.locale(), trawlix::capacityLimit(pref->Listmax),
+                *m_master, files, order.locale(), trawlix::capacityLimit(pref->listMax),
                 [this](const QStringList &page) { Savenewlist(page); }, reading);
             QTimer progress;
             progress.setInterval(ProgressInterval);
@@ -202,7 +202,7 @@ void TForm1::scan1Click()
     }
 }
 
-void TForm1::paintProgressWindow()
+void MainWindow::paintProgressWindow()
 {
     // A newly shown window is drawn only once the window system has exposed it, which
     // takes a round of events on X11; the reading waits for that, so the caption and the
@@ -220,7 +220,7 @@ void TForm1::paintProgressWindow()
     fixup();
 }
 
-void TForm1::postPumpScan()
+void MainWindow::postPumpScan()
 {
     // Once per turn however many files finish meanwhile; any thread.
     if (!m_pumpPosted.exchange(true))
@@ -228,7 +228,7 @@ void TForm1::postPumpScan()
             this, [this] { pumpScan(); }, Qt::QueuedConnection);
 }
 
-void TForm1::pumpScan()
+void MainWindow::pumpScan()
 {
     m_pumpPosted.store(false);
     // Not inside itself: a save question asked while applying a file lets events through.
@@ -262,7 +262,7 @@ void TForm1::pumpScan()
     }
 }
 
-void TForm1::showScanProgress()
+void MainWindow::showScanProgress()
 {
     const qsizetype current = m_session->taken();
     const trawlix::ParallelReader::Progress progress = m_session->currentProgress();
@@ -273,7 +273,7 @@ void TForm1::showScanProgress()
     Form2->Gauge1->setPosition(int(std::min<qint64>(progress.done >> m_gaugeShift, INT_MAX)));
 }
 
-void TForm1::showFileStarted(qsizetype index, qint64 size)
+void MainWindow::showFileStarted(qsizetype index, qint64 size)
 {
     if (m_shownFile == index)
         return;
@@ -285,7 +285,7 @@ void TForm1::showFileStarted(qsizetype index, qint64 size)
     StatusBar2->setText(QStringLiteral("Scanning File : ") + getfilenametoscan(entry));
 }
 
-void TForm1::fileRead(trawlix::FileRead &read)
+void MainWindow::fileRead(trawlix::FileRead &read)
 {
     // However quickly the file went by, its "Scanning File" step and a full gauge show.
     if (read.opened) {
@@ -298,7 +298,7 @@ void TForm1::fileRead(trawlix::FileRead &read)
     m_session->apply(read);
 }
 
-void TForm1::cancelScan()
+void MainWindow::cancelScan()
 {
     if (!busy || m_scanEnded)
         return;
@@ -307,7 +307,7 @@ void TForm1::cancelScan()
         m_session->cancel(); // wakes pumpScan, which ends the scan
 }
 
-void TForm1::endScan()
+void MainWindow::endScan()
 {
     if (m_scanEnded)
         return;
@@ -317,7 +317,7 @@ void TForm1::endScan()
         m_scanLoop->quit();
 }
 
-void TForm1::dropScannedEntries()
+void MainWindow::dropScannedEntries()
 {
     for (int row = fileScanList->rowCount() - 1; row >= 0; --row) {
         if (trawlix::isScannedEntry(fileScanList->index(row).data().toString()))
@@ -325,7 +325,7 @@ void TForm1::dropScannedEntries()
     }
 }
 
-void TForm1::finishScan()
+void MainWindow::finishScan()
 {
     m_scanEnded = true;
     // The readers stop within a block when cancelled, and have ended otherwise.
@@ -342,24 +342,24 @@ void TForm1::finishScan()
     endpro();
 }
 
-bool TForm1::getfiletype(const QString &entry) const
+bool MainWindow::getfiletype(const QString &entry) const
 {
     return trawlix::entryMode(entry) == trawlix::FileMode::Removing;
 }
 
-QString TForm1::getfilenametoscan(const QString &entry) const
+QString MainWindow::getfilenametoscan(const QString &entry) const
 {
     return trawlix::entryPath(entry);
 }
 
-void TForm1::Savenewlist(const QStringList &page)
+void MainWindow::Savenewlist(const QStringList &page)
 {
     // The counter counts files written: a page that fails to save is not counted.
     const qint32 number = filesSaved + 1;
     if (autosaveSwitch) {
         const QString name = trawlix::overflowFileName(number);
         updateform(false, 0, 0, QStringLiteral("Saving Excess Entrees to ") + name);
-        trawlix::writeTextFile(pref->Saveto + QLatin1Char('/') + name, trawlix::plainLines(page));
+        trawlix::writeTextFile(pref->saveTo + QLatin1Char('/') + name, trawlix::plainLines(page));
         filesSaved = number;
     } else {
         Form2->hide();

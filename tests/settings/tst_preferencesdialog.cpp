@@ -1,6 +1,6 @@
 #include "common/trawlixerror.h"
-#include "prefs/tform4.h"
-#include "settings/tnorvanepreftrawlixpro.h"
+#include "prefs/preferencesdialog.h"
+#include "settings/settingsstore.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
 
@@ -24,37 +24,37 @@ using trawlix::ScriptedDesktop;
 namespace {
 
 // Settings that fill the dialog without complaint, both folders on `folder`.
-void fillValid(TNorvanePrefTrawlixPro &pref, const QString &folder)
+void fillValid(SettingsStore &pref, const QString &folder)
 {
-    pref.Listmax = QStringLiteral("5000");
-    pref.Columns = QStringLiteral("3");
-    pref.Delimiter = QStringLiteral("0");
-    pref.Textid = QStringLiteral("0");
-    pref.Saveto = folder;
-    pref.Openfrom = folder;
+    pref.listMax = QStringLiteral("5000");
+    pref.columns = QStringLiteral("3");
+    pref.delimiter = QStringLiteral("0");
+    pref.textId = QStringLiteral("0");
+    pref.saveTo = folder;
+    pref.openFrom = folder;
 }
 
-QString *field(TNorvanePrefTrawlixPro &pref, const QString &name)
+QString *field(SettingsStore &pref, const QString &name)
 {
     if (name == QLatin1String("Listmax"))
-        return &pref.Listmax;
+        return &pref.listMax;
     if (name == QLatin1String("Columns"))
-        return &pref.Columns;
+        return &pref.columns;
     if (name == QLatin1String("Delimiter"))
-        return &pref.Delimiter;
+        return &pref.delimiter;
     if (name == QLatin1String("Textid"))
-        return &pref.Textid;
+        return &pref.textId;
     if (name == QLatin1String("Maximise"))
-        return &pref.Maximise;
+        return &pref.maximise;
     if (name == QLatin1String("Autosave"))
-        return &pref.Autosave;
+        return &pref.autosave;
     if (name == QLatin1String("Numbers"))
-        return &pref.Numbers;
+        return &pref.numbers;
     if (name == QLatin1String("Decode"))
-        return &pref.Decode;
+        return &pref.decode;
     if (name == QLatin1String("Saveto"))
-        return &pref.Saveto;
-    return &pref.Openfrom;
+        return &pref.saveTo;
+    return &pref.openFrom;
 }
 
 QLineEdit *editOf(QSpinBox *upDown)
@@ -90,7 +90,7 @@ QList<QWidget *> tabOrder(QWidget *dialog)
 
 // The preferences dialog on its own: filling from stored texts, the controls' ranges and
 // steps, the example label, the folder lists and the working directory, the buttons.
-class TestTForm4 : public QObject
+class TestPreferencesDialog : public QObject
 {
     Q_OBJECT
 
@@ -131,12 +131,12 @@ private:
     ScriptedDesktop m_desktop;
 };
 
-void TestTForm4::initTestCase()
+void TestPreferencesDialog::initTestCase()
 {
     m_savedCurrent = QDir::currentPath();
 }
 
-void TestTForm4::init()
+void TestPreferencesDialog::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -148,7 +148,7 @@ void TestTForm4::init()
     m_desktop.clearCalls();
 }
 
-void TestTForm4::cleanup()
+void TestPreferencesDialog::cleanup()
 {
     QDir::setCurrent(m_savedCurrent);
     m_folder.reset();
@@ -156,9 +156,9 @@ void TestTForm4::cleanup()
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
 
-void TestTForm4::layoutAndButtons()
+void TestPreferencesDialog::layoutAndButtons()
 {
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
     // The original 351 x 270, 20 pixels higher for the decoding check box.
     QCOMPARE(dialog.size(), QSize(351, 290));
@@ -207,10 +207,10 @@ void TestTForm4::layoutAndButtons()
     QCOMPARE(choices, (QStringList{"None", "\" Text \"", "' Text  '"}));
 }
 
-void TestTForm4::otherOptionsAreNotClipped()
+void TestPreferencesDialog::otherOptionsAreNotClipped()
 {
     // Regression: the Scan Options group cut off the top and bottom of its check boxes.
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QWidget *page = dialog.TabbedNotebook1->widget(2);
@@ -228,10 +228,10 @@ void TestTForm4::otherOptionsAreNotClipped()
     }
 }
 
-void TestTForm4::buttonsEndTheDialog()
+void TestPreferencesDialog::buttonsEndTheDialog()
 {
     {
-        TForm4 dialog(m_start, m_desktop);
+        PreferencesDialog dialog(m_start, m_desktop);
         dialog.open();
         QSignalSpy finished(&dialog, &QDialog::finished);
         // No button is the keyboard's cancel button: Escape leaves the dialog open.
@@ -242,14 +242,14 @@ void TestTForm4::buttonsEndTheDialog()
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
     }
     {
-        TForm4 dialog(m_start, m_desktop);
+        PreferencesDialog dialog(m_start, m_desktop);
         dialog.open();
         dialog.CancelButton->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     {
-        TForm4 dialog(m_start, m_desktop);
+        PreferencesDialog dialog(m_start, m_desktop);
         dialog.open();
         dialog.close(); // the close box
         QVERIFY(!dialog.isVisible());
@@ -257,7 +257,7 @@ void TestTForm4::buttonsEndTheDialog()
     }
 }
 
-void TestTForm4::upDownShowsTheNearerBound_data()
+void TestPreferencesDialog::upDownShowsTheNearerBound_data()
 {
     QTest::addColumn<QString>("listmax");
     QTest::addColumn<QString>("columns");
@@ -287,18 +287,18 @@ void TestTForm4::upDownShowsTheNearerBound_data()
                                              << " 2" << 700 << 2;
 }
 
-void TestTForm4::upDownShowsTheNearerBound()
+void TestPreferencesDialog::upDownShowsTheNearerBound()
 {
     QFETCH(QString, listmax);
     QFETCH(QString, columns);
     QFETCH(int, listmaxShown);
     QFETCH(int, columnsShown);
 
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
-    pref.Listmax = listmax;
-    pref.Columns = columns;
-    TForm4 dialog(m_start, m_desktop);
+    pref.listMax = listmax;
+    pref.columns = columns;
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     QCOMPARE(dialog.UpDown1->value(), listmaxShown);
     QCOMPARE(dialog.UpDown2->value(), columnsShown);
@@ -306,13 +306,13 @@ void TestTForm4::upDownShowsTheNearerBound()
     QCOMPARE(editOf(dialog.UpDown2)->text(), QString::number(columnsShown));
 }
 
-void TestTForm4::upDownStepsFromTheStoredPosition()
+void TestPreferencesDialog::upDownStepsFromTheStoredPosition()
 {
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
-    pref.Listmax = QStringLiteral("250");
-    pref.Columns = QStringLiteral("5");
-    TForm4 dialog(m_start, m_desktop);
+    pref.listMax = QStringLiteral("250");
+    pref.columns = QStringLiteral("5");
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     dialog.show();
 
@@ -338,12 +338,12 @@ void TestTForm4::upDownStepsFromTheStoredPosition()
     QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(5000));
 }
 
-void TestTForm4::upDownCannotBeTypedInto()
+void TestPreferencesDialog::upDownCannotBeTypedInto()
 {
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
-    pref.Listmax = QStringLiteral("1200");
-    TForm4 dialog(m_start, m_desktop);
+    pref.listMax = QStringLiteral("1200");
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     dialog.show();
     QVERIFY(editOf(dialog.UpDown1)->isReadOnly());
@@ -355,7 +355,7 @@ void TestTForm4::upDownCannotBeTypedInto()
     QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(1200));
 }
 
-void TestTForm4::radioIndexFromStoredText_data()
+void TestPreferencesDialog::radioIndexFromStoredText_data()
 {
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QString>("textid");
@@ -376,18 +376,18 @@ void TestTForm4::radioIndexFromStoredText_data()
                                               << "-40000" << -1 << -1;
 }
 
-void TestTForm4::radioIndexFromStoredText()
+void TestPreferencesDialog::radioIndexFromStoredText()
 {
     QFETCH(QString, delimiter);
     QFETCH(QString, textid);
     QFETCH(int, delimiterIndex);
     QFETCH(int, textidIndex);
 
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
-    pref.Delimiter = delimiter;
-    pref.Textid = textid;
-    TForm4 dialog(m_start, m_desktop);
+    pref.delimiter = delimiter;
+    pref.textId = textid;
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     QCOMPARE(dialog.RadioGroup1->itemIndex(), delimiterIndex);
     QCOMPARE(dialog.RadioGroup2->itemIndex(), textidIndex);
@@ -397,7 +397,7 @@ void TestTForm4::radioIndexFromStoredText()
     QCOMPARE(checked, (delimiterIndex >= 0) + (textidIndex >= 0));
 }
 
-void TestTForm4::boxTickedOnlyForExactlyYes_data()
+void TestPreferencesDialog::boxTickedOnlyForExactlyYes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ticked");
@@ -408,16 +408,16 @@ void TestTForm4::boxTickedOnlyForExactlyYes_data()
     QTest::newRow("trailing space") << "Yes " << false;
 }
 
-void TestTForm4::boxTickedOnlyForExactlyYes()
+void TestPreferencesDialog::boxTickedOnlyForExactlyYes()
 {
     QFETCH(QString, text);
     QFETCH(bool, ticked);
     for (const QString &name : {QStringLiteral("Maximise"), QStringLiteral("Autosave"),
                                 QStringLiteral("Numbers"), QStringLiteral("Decode")}) {
-        TNorvanePrefTrawlixPro pref;
+        SettingsStore pref;
         fillValid(pref, m_start);
         *field(pref, name) = text;
-        TForm4 dialog(m_start, m_desktop);
+        PreferencesDialog dialog(m_start, m_desktop);
         dialog.fillFrom(pref);
         QCheckBox *box = name == QLatin1String("Maximise") ? dialog.CheckBox3
             : name == QLatin1String("Autosave")            ? dialog.CheckBox1
@@ -430,7 +430,7 @@ void TestTForm4::boxTickedOnlyForExactlyYes()
     }
 }
 
-void TestTForm4::nonIntegerIsRefused_data()
+void TestPreferencesDialog::nonIntegerIsRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
@@ -448,14 +448,14 @@ void TestTForm4::nonIntegerIsRefused_data()
                                            << "4294967296";
 }
 
-void TestTForm4::nonIntegerIsRefused()
+void TestPreferencesDialog::nonIntegerIsRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
     *field(pref, name) = text;
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     try {
         dialog.fillFrom(pref);
         QFAIL("no error raised");
@@ -464,23 +464,23 @@ void TestTForm4::nonIntegerIsRefused()
     }
 }
 
-void TestTForm4::vanishedFolderIsRefused_data()
+void TestPreferencesDialog::vanishedFolderIsRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("Saveto") << "Saveto";
     QTest::newRow("Openfrom") << "Openfrom";
 }
 
-void TestTForm4::vanishedFolderIsRefused()
+void TestPreferencesDialog::vanishedFolderIsRefused()
 {
     QFETCH(QString, name);
     const QString gone = QDir(m_root).filePath(QStringLiteral("gone"));
     QVERIFY(QDir().mkdir(gone));
     QVERIFY(QDir().rmdir(gone));
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
     *field(pref, name) = gone;
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     try {
         dialog.fillFrom(pref);
         QFAIL("no error raised");
@@ -489,7 +489,7 @@ void TestTForm4::vanishedFolderIsRefused()
     }
 }
 
-void TestTForm4::exampleLabelFollowsEveryClick_data()
+void TestPreferencesDialog::exampleLabelFollowsEveryClick_data()
 {
     // Stored indexes, then the choices clicked in turn (group 1 or 2, index).
     QTest::addColumn<QString>("delimiter");
@@ -518,18 +518,18 @@ void TestTForm4::exampleLabelFollowsEveryClick_data()
         << "-1" << QList<QPoint>{{1, 1}, {1, 3}} << QStringList{"Text;", "Text,"};
 }
 
-void TestTForm4::exampleLabelFollowsEveryClick()
+void TestPreferencesDialog::exampleLabelFollowsEveryClick()
 {
     QFETCH(QString, delimiter);
     QFETCH(QString, textid);
     QFETCH(QList<QPoint>, clicks);
     QFETCH(QStringList, labels);
 
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
-    pref.Delimiter = delimiter;
-    pref.Textid = textid;
-    TForm4 dialog(m_start, m_desktop);
+    pref.delimiter = delimiter;
+    pref.textId = textid;
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -541,27 +541,27 @@ void TestTForm4::exampleLabelFollowsEveryClick()
     }
 }
 
-void TestTForm4::exampleLabelShownOnOpening()
+void TestPreferencesDialog::exampleLabelShownOnOpening()
 {
-    TNorvanePrefTrawlixPro pref;
+    SettingsStore pref;
     fillValid(pref, m_start);
-    pref.Delimiter = QStringLiteral("1");
-    pref.Textid = QStringLiteral("2");
-    TForm4 dialog(m_start, m_desktop);
+    pref.delimiter = QStringLiteral("1");
+    pref.textId = QStringLiteral("2");
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     dialog.open();
     QCOMPARE(dialog.Label1->text(), QStringLiteral("'Text';"));
     dialog.reject();
 
-    pref.Delimiter = QStringLiteral("-1");
-    pref.Textid = QStringLiteral("-1");
-    TForm4 empty(m_start, m_desktop);
+    pref.delimiter = QStringLiteral("-1");
+    pref.textId = QStringLiteral("-1");
+    PreferencesDialog empty(m_start, m_desktop);
     empty.fillFrom(pref);
     empty.open();
     QCOMPARE(empty.Label1->text(), QStringLiteral("Text"));
 }
 
-void TestTForm4::folderListShowsFoldersOnly()
+void TestPreferencesDialog::folderListShowsFoldersOnly()
 {
     const QString root = m_root;
     QVERIFY(QDir(root).mkdir(QStringLiteral("alpha")));
@@ -569,7 +569,7 @@ void TestTForm4::folderListShowsFoldersOnly()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     QFileSystemModel *model = modelOf(dialog.dir1);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     dialog.dir1->setDirectory(root);
@@ -582,7 +582,7 @@ void TestTForm4::folderListShowsFoldersOnly()
     QCOMPARE(shown, (QStringList{"alpha", "start"}));
 }
 
-void TestTForm4::folderIsOpenedByEnterNotByHighlight()
+void TestPreferencesDialog::folderIsOpenedByEnterNotByHighlight()
 {
     const QString root = m_root;
     QVERIFY(QDir(root).mkdir(QStringLiteral("alpha")));
@@ -590,7 +590,7 @@ void TestTForm4::folderIsOpenedByEnterNotByHighlight()
     const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
     const QString beta = QDir(root).filePath(QStringLiteral("beta"));
 
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.dir1->setDirectory(root);
     dialog.dir2->setDirectory(root);
     QCOMPARE(dialog.dir1->directory(), root);
@@ -620,13 +620,13 @@ void TestTForm4::folderIsOpenedByEnterNotByHighlight()
     QCOMPARE(QDir::currentPath(), beta);
 }
 
-void TestTForm4::folderIsOpenedByDoubleClick()
+void TestPreferencesDialog::folderIsOpenedByDoubleClick()
 {
     const QString root = m_root;
     QVERIFY(QDir(root).mkdir(QStringLiteral("alpha")));
     const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
 
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.dir2->setDirectory(root);
     dialog.TabbedNotebook1->setCurrentIndex(1);
     dialog.show();
@@ -641,13 +641,13 @@ void TestTForm4::folderIsOpenedByDoubleClick()
     QCOMPARE(QDir::currentPath(), alpha);
 }
 
-void TestTForm4::openingAVanishedFolderIsReported()
+void TestPreferencesDialog::openingAVanishedFolderIsReported()
 {
     const QString root = m_root;
     const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
     QVERIFY(QDir().mkdir(alpha));
 
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.dir1->setDirectory(root);
     dialog.show();
     dialog.TabbedNotebook1->setCurrentIndex(0);
@@ -662,10 +662,10 @@ void TestTForm4::openingAVanishedFolderIsReported()
     QVERIFY(dialog.isVisible());
 }
 
-void TestTForm4::helpGoesBackToTheStartDirectory()
+void TestPreferencesDialog::helpGoesBackToTheStartDirectory()
 {
     const QString root = m_root;
-    TForm4 dialog(m_start, m_desktop);
+    PreferencesDialog dialog(m_start, m_desktop);
     dialog.dir1->setDirectory(root);
     dialog.open();
     QCOMPARE(QDir::currentPath(), root);
@@ -680,5 +680,5 @@ void TestTForm4::helpGoesBackToTheStartDirectory()
     dialog.reject();
 }
 
-QTEST_MAIN(TestTForm4)
-#include "tst_tform4.moc"
+QTEST_MAIN(TestPreferencesDialog)
+#include "tst_preferencesdialog.moc"
