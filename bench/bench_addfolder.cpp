@@ -11,6 +11,7 @@
 #include "app/mainwindow.h"
 #include "harvest/filestoqueue.h"
 #include "settings/settingsstore.h"
+#include "support/mainwindowprobe.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+using trawlix::MainWindowProbe;
 
 int main(int argc, char **argv)
 {
@@ -53,16 +56,17 @@ int main(int argc, char **argv)
     std::vector<double> windowCpu;
     std::vector<double> walk;
     for (int run = 0; run <= runs; ++run) { // run 0 warms up
-        form.ClearScanHistory1->trigger();
+        MainWindowProbe(form).action("clearQueue")->trigger();
         QCoreApplication::processEvents();
         desktop.answerOpenFolder(top);
         const bench::Timing timing = bench::timed(RUSAGE_SELF, [&] {
-            form.AddFolder1->trigger();
+            MainWindowProbe(form).action("addFolder")->trigger();
             QCoreApplication::processEvents();
         });
         const double walkSeconds = bench::seconds([&] { trawlix::filesToQueue({top}); });
-        if (form.fileScanList->rowCount() != files) {
-            std::fprintf(stderr, "queued %d of %d files\n", form.fileScanList->rowCount(), files);
+        if (MainWindowProbe(form).fileQueue()->rowCount() != files) {
+            std::fprintf(stderr, "queued %d of %d files\n",
+                         MainWindowProbe(form).fileQueue()->rowCount(), files);
             return 2;
         }
         if (run > 0) {

@@ -15,6 +15,7 @@
 #include "list/addresslistmodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
+#include "support/mainwindowprobe.h"
 #include "support/scripteddesktop.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+using trawlix::MainWindowProbe;
 
 namespace {
 
@@ -66,24 +69,24 @@ Times runOnce(int count, const QStringList &entries, std::vector<std::string> *o
         std::fprintf(stderr, "the window was not shown\n");
         std::exit(1);
     }
-    form.addressList->setEntries(entries);
-    form.Displaystatus();
+    MainWindowProbe(form).addresses()->setEntries(entries);
+    form.updateStatus();
     QApplication::processEvents();
 
     const int half = count / 2;
     const std::vector<Step> steps = {
-        {"Select All", &MainWindow::SelectAll1Click, count, count},
-        {"Select None", &MainWindow::ClearSelection1Click, count, 0},
-        {"Find (every other)", &MainWindow::FindDialog1Find, count, half},
-        {"Copy (every other)", &MainWindow::Copy1Click, count, half},
-        {"Invert (every other)", &MainWindow::InvertSelection1Click, count, half},
-        {"Select All (from scattered)", &MainWindow::SelectAll1Click, count, count},
-        {"Invert (all to none)", &MainWindow::InvertSelection1Click, count, 0},
-        {"Find again", &MainWindow::FindDialog1Find, count, half},
-        {"Select None (scattered)", &MainWindow::ClearSelection1Click, count, 0},
-        {"Find once more", &MainWindow::FindDialog1Find, count, half},
-        {"Delete (every other)", &MainWindow::Delete1Click, half, 0},
-        {"Add Address", &MainWindow::AddaEntry1Click, half + 1, 0},
+        {"Select All", &MainWindow::selectAll, count, count},
+        {"Select None", &MainWindow::selectNone, count, 0},
+        {"Find (every other)", &MainWindow::find, count, half},
+        {"Copy (every other)", &MainWindow::copySelection, count, half},
+        {"Invert (every other)", &MainWindow::invertSelection, count, half},
+        {"Select All (from scattered)", &MainWindow::selectAll, count, count},
+        {"Invert (all to none)", &MainWindow::invertSelection, count, 0},
+        {"Find again", &MainWindow::find, count, half},
+        {"Select None (scattered)", &MainWindow::selectNone, count, 0},
+        {"Find once more", &MainWindow::find, count, half},
+        {"Delete (every other)", &MainWindow::deleteSelection, half, 0},
+        {"Add Address", &MainWindow::addAddress, half + 1, 0},
     };
     desktop.answerInput(QStringLiteral("x@"));
     desktop.answerInput(QStringLiteral("x@"));
@@ -105,10 +108,12 @@ Times runOnce(int count, const QStringList &entries, std::vector<std::string> *o
                          qPrintable(desktop.errors().join(", ")));
             std::exit(1);
         }
-        if (form.displayedCount != step.displayedAfter)
-            fail(step.name, "displayed count", form.displayedCount, step.displayedAfter);
-        if (form.selectedCount != step.selectedAfter)
-            fail(step.name, "selected count", form.selectedCount, step.selectedAfter);
+        if (MainWindowProbe(form).displayedCount() != step.displayedAfter)
+            fail(step.name, "displayed count", MainWindowProbe(form).displayedCount(),
+                 step.displayedAfter);
+        if (MainWindowProbe(form).selectedCount() != step.selectedAfter)
+            fail(step.name, "selected count", MainWindowProbe(form).selectedCount(),
+                 step.selectedAfter);
     }
     if (!desktop.allAnswersUsed()) {
         std::fprintf(stderr, "not every scripted answer was used\n");

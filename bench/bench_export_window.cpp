@@ -14,6 +14,7 @@
 #include "list/addresslistmodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
+#include "support/mainwindowprobe.h"
 #include "support/scripteddesktop.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+using trawlix::MainWindowProbe;
 
 namespace {
 
@@ -79,17 +82,17 @@ int main(int argc, char **argv)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the window was not shown");
-    form.pref->delimiter = QStringLiteral("3");
-    form.pref->textId = QStringLiteral("1");
-    form.addressList->setEntries(addresses(count));
-    if (form.addressList->count() != count)
+    MainWindowProbe(form).settings()->delimiter = QStringLiteral("3");
+    MainWindowProbe(form).settings()->textId = QStringLiteral("1");
+    MainWindowProbe(form).addresses()->setEntries(addresses(count));
+    if (MainWindowProbe(form).addresses()->count() != count)
         fail("the list does not hold every entry");
 
     const Export exports[] = {
-        {"delimited, whole list", &MainWindow::DelimitedText1Click, false},
-        {"web page, whole list", &MainWindow::HTML1Click, false},
-        {"delimited, selection", &MainWindow::DelimitedText2Click, true},
-        {"web page, selection", &MainWindow::WebPage1Click, true},
+        {"delimited, whole list", &MainWindow::saveListAsText, false},
+        {"web page, whole list", &MainWindow::saveListAsWebPage, false},
+        {"delimited, selection", &MainWindow::saveSelectionAsText, true},
+        {"web page, selection", &MainWindow::saveSelectionAsWebPage, true},
     };
 
     std::printf("%d entries, folder %s, %d runs after one warm-up, median times in ms\n", count,
@@ -98,10 +101,10 @@ int main(int argc, char **argv)
                 "plain+sync", "export/plain", "export/plain+sync");
     for (const Export &e : exports) {
         if (e.selectAll)
-            form.listbox1->selectAllEntries();
+            MainWindowProbe(form).addressView()->selectAllEntries();
         else
-            form.listbox1->clearSelectionEntries();
-        form.Displaystatus();
+            MainWindowProbe(form).addressView()->clearSelectionEntries();
+        form.updateStatus();
         QApplication::processEvents();
 
         std::vector<double> exportTimes, plainTimes, syncedTimes;

@@ -30,6 +30,7 @@
 #include "harvest/workinglist.h"
 #include "list/addresslistmodel.h"
 #include "settings/settingsstore.h"
+#include "support/mainwindowprobe.h"
 #include "support/scripteddesktop.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@
 #include <memory>
 
 #include <sys/resource.h>
+
+using trawlix::MainWindowProbe;
 
 namespace {
 
@@ -161,21 +164,21 @@ struct Window
     // stretch without events into `gaps` when given.
     void scan(const QString &path, Times *times = nullptr, Gaps *gaps = nullptr)
     {
-        form->addressList->clear();
-        form->Displaystatus();
+        MainWindowProbe(*form).addresses()->clear();
+        form->updateStatus();
         desktop.answerOpenFiles({path});
-        form->SelectFiles1->trigger();
+        MainWindowProbe(*form).action("addFiles")->trigger();
         QApplication::processEvents();
         EventGaps watch;
         QMetaObject::Connection lastFile;
         if (gaps) {
-            lastFile = QObject::connect(form->fileScanList, &QAbstractItemModel::dataChanged,
-                                        [&] { watch.mark(); });
+            lastFile = QObject::connect(MainWindowProbe(*form).fileQueue(),
+                                        &QAbstractItemModel::dataChanged, [&] { watch.mark(); });
         }
         const auto work = [&] {
             if (gaps)
                 watch.start();
-            form->scan1->trigger();
+            MainWindowProbe(*form).action("scan")->trigger();
             QApplication::processEvents();
             if (gaps) {
                 const double end = watch.stop();
@@ -188,7 +191,7 @@ struct Window
         else
             work();
         QObject::disconnect(lastFile);
-        const QStringList queue = form->fileScanList->stringList();
+        const QStringList queue = MainWindowProbe(*form).fileQueue()->stringList();
         if (!desktop.errors().isEmpty())
             fail(desktop.errors().join(QStringLiteral(", ")));
         if (queue.size() != 1 || !queue.first().endsWith(QLatin1String(" - Scan Completed")))
@@ -255,9 +258,9 @@ void corpusRun(const QString &path, int runs)
         coreTimes.measure(RUSAGE_SELF, core);
         window.scan(path, &windowTimes);
     }
-    if (window.form->displayedCount != coreFound)
+    if (MainWindowProbe(*window.form).displayedCount() != coreFound)
         fail(QStringLiteral("the window found %1 addresses, the core %2")
-                 .arg(window.form->displayedCount)
+                 .arg(MainWindowProbe(*window.form).displayedCount())
                  .arg(coreFound));
     std::printf("distinct addresses: %lld\n", (long long)coreFound);
     report("core alone", coreTimes, "window", windowTimes, 1.2, mib);
@@ -285,7 +288,7 @@ void versusCliRun(const QString &path, int runs)
         cliTimes.measure(RUSAGE_CHILDREN, [&] { bench::shell(cli); });
         window.scan(path, &windowTimes, &gaps);
     }
-    std::printf("distinct addresses: %d\n", window.form->displayedCount);
+    std::printf("distinct addresses: %d\n", MainWindowProbe(*window.form).displayedCount());
     report("trawlix-scan", cliTimes, "window", windowTimes, 1.1, mib);
     const auto worst = [](const std::vector<double> &values) {
         return *std::max_element(values.begin(), values.end());
@@ -317,12 +320,12 @@ void addressesRun(const QString &path, int runs)
         window.scan(path, &windowTimes);
     }
     const long peak = memory.overBaseline();
-    const int files = window.form->filesSaved;
-    const qint64 distinct = qint64(files) * 5000 + window.form->displayedCount;
+    const int files = MainWindowProbe(*window.form).pagesSaved();
+    const qint64 distinct = qint64(files) * 5000 + MainWindowProbe(*window.form).displayedCount();
     if (QDir(window.saveto.path()).entryList(QDir::Files).size() != files)
         fail(QStringLiteral("the overflow files are not all there"));
     std::printf("distinct addresses: %lld; overflow files: %d; list keeps %d\n",
-                (long long)distinct, files, window.form->displayedCount);
+                (long long)distinct, files, MainWindowProbe(*window.form).displayedCount());
     report("sort -f -u", sortTimes, "window", windowTimes, 2, 0);
     std::printf("peak resident memory over baseline: %ld KiB, %.0f bytes per distinct address%s\n",
                 peak, double(peak) * 1024 / double(std::max<qint64>(distinct, 1)), memory.note());

@@ -79,15 +79,15 @@ void TestCommands::exitAsksAndEnds_data()
 void TestCommands::exitAsksAndEnds()
 {
     QFETCH(bool, yes);
-    m_form->addressList->setEntries({QStringLiteral("kept@example.com")});
+    probe().addresses()->setEntries({QStringLiteral("kept@example.com")});
     m_desktop->answerConfirm(yes);
-    m_form->Exit1->trigger();
+    probe().action("exit")->trigger();
 
     // One question only: a confirmed Exit does not ask again on its way out.
     QCOMPARE(m_desktop->questions(), QStringList{QStringLiteral("Exit Now ?")});
     QCOMPARE(m_desktop->calls().first().title, QStringLiteral("Confirm"));
     QCOMPARE(m_form->isVisible(), !yes);
-    QCOMPARE(m_form->addressList->count(), 1);
+    QCOMPARE(probe().addresses()->count(), 1);
 }
 
 void TestCommands::closingAsksAndEnds_data()
@@ -108,14 +108,14 @@ void TestCommands::closingAsksAndEnds()
 
 void TestCommands::exitAndCloseAreRefusedWhileBusy()
 {
-    m_form->busy = true;
-    m_form->Exit1->trigger();
+    probe().busy() = true;
+    probe().action("exit")->trigger();
     QVERIFY(!m_form->close());
     QVERIFY(m_desktop->calls().isEmpty());
     QVERIFY(m_form->isVisible());
 
     // After the scan the same action asks.
-    m_form->busy = false;
+    probe().busy() = false;
     m_desktop->answerConfirm(false);
     QVERIFY(!m_form->close());
     QCOMPARE(m_desktop->questions(), QStringList{QStringLiteral("Exit Now?")});
@@ -134,7 +134,7 @@ void TestCommands::confirmedExitEndsTheEventLoop()
     m_desktop->answerConfirm(true);
     QTimer::singleShot(0, m_form.get(), [this, byMenu] {
         if (byMenu)
-            m_form->Exit1->trigger();
+            probe().action("exit")->trigger();
         else
             m_form->close();
     });
@@ -155,9 +155,9 @@ void TestCommands::helpOpensTheContentsInTheStartDirectory()
     QTemporaryDir elsewhere;
     // The preferences dialog's folder lists move the working directory; a scan may be running.
     QVERIFY(QDir::setCurrent(elsewhere.path()));
-    m_form->busy = true;
+    probe().busy() = true;
 
-    m_form->HelpTopics1->trigger();
+    probe().action("showHelpTopics")->trigger();
 
     const QList<DesktopCall> help = m_desktop->calls(DesktopCall::Kind::Help);
     QCOMPARE(help.size(), 1);
@@ -169,7 +169,7 @@ void TestCommands::helpOpensTheContentsInTheStartDirectory()
 
 void TestCommands::aboutBoxShowsTitleAndVersion()
 {
-    m_form->busy = true; // About is served at any time
+    probe().busy() = true; // About is served at any time
     struct Seen
     {
         bool shown = false;
@@ -187,13 +187,14 @@ void TestCommands::aboutBoxShowsTitleAndVersion()
         seen.shown = true;
         seen.title = box->windowTitle();
         seen.size = box->size();
-        seen.product = box->ProductName->text();
-        seen.productFont = box->ProductName->font();
-        seen.version = box->Version->text();
-        seen.titleFirst = box->ProductName->y() < box->Version->y();
-        seen.titleFits = box->ProductName->width()
-            >= box->ProductName->fontMetrics().horizontalAdvance(seen.product);
-        auto *ok = box->findChild<QPushButton *>(QStringLiteral("OKButton"));
+        const QLabel *product = trawlix::namedChild<QLabel>(*box, "productName");
+        const QLabel *version = trawlix::namedChild<QLabel>(*box, "version");
+        seen.product = product->text();
+        seen.productFont = product->font();
+        seen.version = version->text();
+        seen.titleFirst = product->y() < version->y();
+        seen.titleFits = product->width() >= product->fontMetrics().horizontalAdvance(seen.product);
+        auto *ok = box->findChild<QPushButton *>(QStringLiteral("okButton"));
         if (!ok) {
             box->reject();
             return;
@@ -201,7 +202,7 @@ void TestCommands::aboutBoxShowsTitleAndVersion()
         seen.ok = ok->text();
         ok->click();
     });
-    m_form->About1->trigger();
+    probe().action("showAbout")->trigger();
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("About"));
@@ -259,13 +260,13 @@ void TestCommands::failedCommandIsShownAndTheWindowMadeUsable()
 {
     QFETCH(bool, programError);
     m_form->runCommand([this, programError] {
-        m_form->startpro();
-        m_form->startpro();
-        m_form->Form2->show();
-        m_form->updateform(true, 100, 0, QStringLiteral("Copying Selection...Please Wait"));
-        m_form->busy = true;
+        m_form->beginProgress();
+        m_form->beginProgress();
+        probe().progress()->show();
+        m_form->updateProgress(true, 100, 0, QStringLiteral("Copying Selection...Please Wait"));
+        probe().busy() = true;
         // Find and the selection passes stop the list drawing while they run.
-        m_form->listbox1->setUpdatesEnabled(false);
+        probe().addressView()->setUpdatesEnabled(false);
         if (programError)
             throw trawlix::TrawlixError(QStringLiteral("Cannot open clipboard"));
         throw std::runtime_error("Cannot open clipboard");
@@ -273,10 +274,10 @@ void TestCommands::failedCommandIsShownAndTheWindowMadeUsable()
 
     QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("Cannot open clipboard.")});
     QCOMPARE(m_desktop->calls().first().title, QStringLiteral("Email Address Trawlix"));
-    QVERIFY(!m_form->busy);
-    QVERIFY(!m_form->Form2->isVisible());
-    QVERIFY(m_form->Panel1->isEnabled());
-    QVERIFY(m_form->listbox1->updatesEnabled());
+    QVERIFY(!probe().busy());
+    QVERIFY(!probe().progress()->isVisible());
+    QVERIFY(probe().toolPanel()->isEnabled());
+    QVERIFY(probe().addressView()->updatesEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(m_form->isVisible());
 }
@@ -288,15 +289,15 @@ void TestCommands::failureInsideARunningCommandLeavesItRunning()
     bool busyAfterInnerFailure = false;
     bool progressAfterInnerFailure = false;
     m_form->runCommand([&] {
-        m_form->startpro();
-        m_form->Form2->show();
-        m_form->busy = true;
+        m_form->beginProgress();
+        probe().progress()->show();
+        probe().busy() = true;
         m_form->runCommand([] { throw trawlix::TrawlixError(QStringLiteral("Inner failure")); });
-        busyAfterInnerFailure = m_form->busy;
-        progressAfterInnerFailure = m_form->Form2->isVisible();
-        m_form->busy = false;
-        m_form->Form2->hide();
-        m_form->endpro();
+        busyAfterInnerFailure = probe().busy();
+        progressAfterInnerFailure = probe().progress()->isVisible();
+        probe().busy() = false;
+        probe().progress()->hide();
+        m_form->endProgress();
     });
     QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("Inner failure.")});
     QVERIFY(busyAfterInnerFailure);

@@ -39,7 +39,7 @@ QString countsLine(int displayed, int selected, int filesSaved)
 }
 
 // The captions the progress window was repainted with, each once in a row. A repaint
-// (ProgressWindow::fixup, a moving gauge) reaches the window as an immediate update request,
+// (ProgressWindow::repaintNow, a moving gauge) reaches the window as an immediate update request,
 // also where no screen shows it.
 class CaptionLog : public QObject
 {
@@ -55,7 +55,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QString caption = m_progress->Label1->text();
+        const QString caption = m_progress->captionLabel()->text();
         if (watched == m_progress && event->type() == QEvent::UpdateRequest
             && m_progress->isVisible() && (captions.isEmpty() || captions.last() != caption))
             captions << caption;
@@ -97,7 +97,7 @@ private slots:
 
 private:
     // From here on the counts line shows "Files Saved:  3" only once it is redrawn.
-    void markCountsStale() { m_form->filesSaved = 3; }
+    void markCountsStale() { probe().pagesSaved() = 3; }
     QStringList selectedEntries() const;
     // What is left of a command's busy look; empty when nothing is.
     QString leftovers() const;
@@ -114,7 +114,7 @@ void TestEdit::init()
 {
     MainWindowFixture::init();
     makeWindow();
-    m_progress = std::make_unique<CaptionLog>(m_form->Form2);
+    m_progress = std::make_unique<CaptionLog>(probe().progress());
     showWindow();
 }
 
@@ -127,10 +127,10 @@ void TestEdit::cleanup()
 QStringList TestEdit::selectedEntries() const
 {
     QStringList selected;
-    const QList<bool> flags = m_form->listbox1->selectionFlags();
+    const QList<bool> flags = probe().addressView()->selectionFlags();
     for (int row = 0; row < flags.size(); ++row) {
         if (flags.at(row))
-            selected << m_form->addressList->entryAt(row);
+            selected << probe().addresses()->entryAt(row);
     }
     return selected;
 }
@@ -138,7 +138,7 @@ QStringList TestEdit::selectedEntries() const
 QString TestEdit::leftovers() const
 {
     QStringList left = busyLeftovers();
-    if (!m_form->listbox1->updatesEnabled())
+    if (!probe().addressView()->updatesEnabled())
         left << QStringLiteral("address list not drawing");
     return left.join(QStringLiteral(", "));
 }
@@ -153,25 +153,24 @@ void TestEdit::failedGuardsDoNothing_data()
 
     const QList<int> none;
     const QList<int> some = {1, 2};
-    QTest::newRow("Select All, empty list") << "SelectAll1" << 0 << none << false << false;
-    QTest::newRow("Invert, empty list") << "InvertSelection1" << 0 << none << false << false;
-    QTest::newRow("Find, empty list: no prompt") << "Find1" << 0 << none << false << false;
-    QTest::newRow("Copy, nothing selected") << "Copy1" << 4 << none << false << false;
-    QTest::newRow("Select None, nothing selected")
-        << "ClearSelection1" << 4 << none << false << false;
+    QTest::newRow("Select All, empty list") << "selectAll" << 0 << none << false << false;
+    QTest::newRow("Invert, empty list") << "invertSelection" << 0 << none << false << false;
+    QTest::newRow("Find, empty list: no prompt") << "find" << 0 << none << false << false;
+    QTest::newRow("Copy, nothing selected") << "copySelection" << 4 << none << false << false;
+    QTest::newRow("Select None, nothing selected") << "selectNone" << 4 << none << false << false;
     QTest::newRow("Delete, nothing selected: no question, counts redrawn")
-        << "Delete1" << 4 << none << false << true;
+        << "deleteSelection" << 4 << none << false << true;
     QTest::newRow("Delete button, nothing selected")
-        << "DeleteButton" << 4 << none << false << true;
+        << "deleteSelectionButton" << 4 << none << false << true;
 
     // While a scan runs every command refuses; Delete still redraws the counts.
-    QTest::newRow("busy: Add Address") << "AddaEntry1" << 4 << some << true << false;
-    QTest::newRow("busy: Copy") << "Copy1" << 4 << some << true << false;
-    QTest::newRow("busy: Find") << "Find1" << 4 << some << true << false;
-    QTest::newRow("busy: Delete") << "Delete1" << 4 << some << true << true;
-    QTest::newRow("busy: Select None") << "ClearSelection1" << 4 << some << true << false;
-    QTest::newRow("busy: Invert") << "InvertSelection1" << 4 << some << true << false;
-    QTest::newRow("busy: Select All") << "SelectAll1" << 4 << some << true << false;
+    QTest::newRow("busy: Add Address") << "addAddress" << 4 << some << true << false;
+    QTest::newRow("busy: Copy") << "copySelection" << 4 << some << true << false;
+    QTest::newRow("busy: Find") << "find" << 4 << some << true << false;
+    QTest::newRow("busy: Delete") << "deleteSelection" << 4 << some << true << true;
+    QTest::newRow("busy: Select None") << "selectNone" << 4 << some << true << false;
+    QTest::newRow("busy: Invert") << "invertSelection" << 4 << some << true << false;
+    QTest::newRow("busy: Select All") << "selectAll" << 4 << some << true << false;
 }
 
 void TestEdit::failedGuardsDoNothing()
@@ -185,18 +184,18 @@ void TestEdit::failedGuardsDoNothing()
     const QStringList selectedBefore = selectedEntries();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     markCountsStale();
-    m_form->busy = busy;
+    probe().busy() = busy;
 
     trigger(command);
 
     QCOMPARE(m_desktop->calls().size(), 0);
-    QCOMPARE(m_form->addressList->entries(), Four.first(entries));
+    QCOMPARE(probe().addresses()->entries(), Four.first(entries));
     QCOMPARE(selectedEntries(), selectedBefore);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(m_progress->captions, QStringList());
-    QCOMPARE(m_form->StatusBar1->text(),
+    QCOMPARE(probe().countsLine()->text(),
              countsLine(entries, int(selected.size()), refreshes ? 3 : 0));
-    QCOMPARE(m_form->busy, busy);
+    QCOMPARE(probe().busy(), busy);
     QCOMPARE(leftovers(), QString());
 }
 
@@ -211,21 +210,22 @@ void TestEdit::selectionCommands_data()
     const QString none = QStringLiteral("Clearing Selection....Please Wait");
     const QString invert = QStringLiteral("Inverting Selection....Please Wait");
     QTest::newRow("Select All from one")
-        << "SelectAll1" << QList<int>{1} << QList<int>{0, 1, 2, 3} << all;
+        << "selectAll" << QList<int>{1} << QList<int>{0, 1, 2, 3} << all;
     QTest::newRow("Select All from none")
-        << "SelectAll1" << QList<int>{} << QList<int>{0, 1, 2, 3} << all;
-    QTest::newRow("All button") << "AllButton" << QList<int>{3} << QList<int>{0, 1, 2, 3} << all;
-    QTest::newRow("Select None") << "ClearSelection1" << QList<int>{0, 2, 3} << QList<int>{}
+        << "selectAll" << QList<int>{} << QList<int>{0, 1, 2, 3} << all;
+    QTest::newRow("All button") << "selectAllButton" << QList<int>{3} << QList<int>{0, 1, 2, 3}
+                                << all;
+    QTest::newRow("Select None") << "selectNone" << QList<int>{0, 2, 3} << QList<int>{} << none;
+    QTest::newRow("None button") << "selectNoneButton" << QList<int>{0, 1, 2, 3} << QList<int>{}
                                  << none;
-    QTest::newRow("None button") << "NoneButton" << QList<int>{0, 1, 2, 3} << QList<int>{} << none;
     QTest::newRow("Invert scattered")
-        << "InvertSelection1" << QList<int>{0, 2} << QList<int>{1, 3} << invert;
-    QTest::newRow("Invert none") << "InvertSelection1" << QList<int>{} << QList<int>{0, 1, 2, 3}
+        << "invertSelection" << QList<int>{0, 2} << QList<int>{1, 3} << invert;
+    QTest::newRow("Invert none") << "invertSelection" << QList<int>{} << QList<int>{0, 1, 2, 3}
                                  << invert;
-    QTest::newRow("Invert all") << "InvertSelection1" << QList<int>{0, 1, 2, 3} << QList<int>{}
+    QTest::newRow("Invert all") << "invertSelection" << QList<int>{0, 1, 2, 3} << QList<int>{}
                                 << invert;
     QTest::newRow("Invert button")
-        << "InvertButton" << QList<int>{1, 2} << QList<int>{0, 3} << invert;
+        << "invertSelectionButton" << QList<int>{1, 2} << QList<int>{0, 3} << invert;
 }
 
 void TestEdit::selectionCommands()
@@ -243,9 +243,9 @@ void TestEdit::selectionCommands()
     for (int row : expected)
         expectedEntries << Four.at(row);
     QCOMPARE(selectedEntries(), expectedEntries);
-    QCOMPARE(m_form->addressList->entries(), Four);
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(4, int(expected.size()), 3));
-    QCOMPARE(m_form->selectedCount, int(expected.size()));
+    QCOMPARE(probe().addresses()->entries(), Four);
+    QCOMPARE(probe().countsLine()->text(), countsLine(4, int(expected.size()), 3));
+    QCOMPARE(probe().selectedCount(), int(expected.size()));
     QCOMPARE(m_progress->captions, QStringList{caption});
     QVERIFY(m_desktop->calls().isEmpty());
     QCOMPARE(leftovers(), QString());
@@ -263,20 +263,20 @@ void TestEdit::findSelectsTheEntriesHoldingTheText_data()
         = {QStringLiteral("alpha@example.com"), QStringLiteral("Beta.Case@Example.com"),
            QStringLiteral("case@example.org")};
     QTest::newRow("upper case finds nothing in lower-case entries")
-        << "Find1" << Four << QList<int>{0, 2} << "EXAMPLE" << QList<int>{};
+        << "find" << Four << QList<int>{0, 2} << "EXAMPLE" << QList<int>{};
     QTest::newRow("cancelled: selection kept")
-        << "Find1" << Four << QList<int>{1, 3} << "" << QList<int>{1, 3};
+        << "find" << Four << QList<int>{1, 3} << "" << QList<int>{1, 3};
     QTest::newRow("@ selects every entry")
-        << "Find1" << Four << QList<int>{2} << "@" << QList<int>{0, 1, 2, 3};
+        << "find" << Four << QList<int>{2} << "@" << QList<int>{0, 1, 2, 3};
     QTest::newRow("replaces the selection")
-        << "Find1" << Four << QList<int>{0, 1} << ".com" << QList<int>{0, 3};
-    QTest::newRow("case counts") << "Find1" << mixed << QList<int>{} << "Case" << QList<int>{1};
+        << "find" << Four << QList<int>{0, 1} << ".com" << QList<int>{0, 3};
+    QTest::newRow("case counts") << "find" << mixed << QList<int>{} << "Case" << QList<int>{1};
     QTest::newRow("anywhere in the entry")
-        << "Find1" << mixed << QList<int>{} << "a" << QList<int>{0, 1, 2};
-    QTest::newRow("not found") << "Find1" << Four << QList<int>{0} << "zulu" << QList<int>{};
+        << "find" << mixed << QList<int>{} << "a" << QList<int>{0, 1, 2};
+    QTest::newRow("not found") << "find" << Four << QList<int>{0} << "zulu" << QList<int>{};
     QTest::newRow("taken as typed, no trimming")
-        << "Find1" << Four << QList<int>{} << " alpha" << QList<int>{};
-    QTest::newRow("Find button") << "FindButton" << Four << QList<int>{} << "org" << QList<int>{1};
+        << "find" << Four << QList<int>{} << " alpha" << QList<int>{};
+    QTest::newRow("Find button") << "findButton" << Four << QList<int>{} << "org" << QList<int>{1};
 }
 
 void TestEdit::findSelectsTheEntriesHoldingTheText()
@@ -301,11 +301,12 @@ void TestEdit::findSelectsTheEntriesHoldingTheText()
 
     QStringList expectedEntries;
     for (int row : expected)
-        expectedEntries << m_form->addressList->entryAt(row);
+        expectedEntries << probe().addresses()->entryAt(row);
     QCOMPARE(selectedEntries(), expectedEntries);
-    QCOMPARE(m_form->addressList->count(), int(entries.size()));
+    QCOMPARE(probe().addresses()->count(), int(entries.size()));
     // Redrawn also when cancelled.
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(int(entries.size()), int(expected.size()), 3));
+    QCOMPARE(probe().countsLine()->text(),
+             countsLine(int(entries.size()), int(expected.size()), 3));
     QCOMPARE(m_progress->captions,
              text.isEmpty() ? QStringList()
                             : QStringList{QStringLiteral("Searching Records...Please Wait")});
@@ -319,12 +320,14 @@ void TestEdit::deleteAsksAndRemovesTheSelection_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QList<int>>("kept");
 
-    QTest::newRow("Yes") << "Delete1" << QList<int>{0, 2} << true << QList<int>{1, 3};
-    QTest::newRow("No") << "Delete1" << QList<int>{0, 2} << false << QList<int>{0, 1, 2, 3};
-    QTest::newRow("everything, Yes") << "Delete1" << QList<int>{0, 1, 2, 3} << true << QList<int>{};
-    QTest::newRow("last entry, Yes") << "Delete1" << QList<int>{3} << true << QList<int>{0, 1, 2};
+    QTest::newRow("Yes") << "deleteSelection" << QList<int>{0, 2} << true << QList<int>{1, 3};
+    QTest::newRow("No") << "deleteSelection" << QList<int>{0, 2} << false << QList<int>{0, 1, 2, 3};
+    QTest::newRow("everything, Yes")
+        << "deleteSelection" << QList<int>{0, 1, 2, 3} << true << QList<int>{};
+    QTest::newRow("last entry, Yes")
+        << "deleteSelection" << QList<int>{3} << true << QList<int>{0, 1, 2};
     QTest::newRow("Delete button")
-        << "DeleteButton" << QList<int>{1} << true << QList<int>{0, 2, 3};
+        << "deleteSelectionButton" << QList<int>{1} << true << QList<int>{0, 2, 3};
 }
 
 void TestEdit::deleteAsksAndRemovesTheSelection()
@@ -345,12 +348,12 @@ void TestEdit::deleteAsksAndRemovesTheSelection()
     QStringList keptEntries;
     for (int row : kept)
         keptEntries << Four.at(row);
-    QCOMPARE(m_form->addressList->entries(), keptEntries);
+    QCOMPARE(probe().addresses()->entries(), keptEntries);
     // A rebuilt list has nothing selected; an unanswered question leaves the selection.
     QCOMPARE(selectedEntries(), yes ? QStringList() : selectedBefore);
-    QCOMPARE(m_form->StatusBar1->text(),
+    QCOMPARE(probe().countsLine()->text(),
              countsLine(int(kept.size()), yes ? 0 : int(selected.size()), 3));
-    QCOMPARE(m_form->displayedCount, int(kept.size()));
+    QCOMPARE(probe().displayedCount(), int(kept.size()));
     const QStringList deleting = {QStringLiteral("Deleting Records....Please Wait"),
                                   QStringLiteral("Rebuilding Indexes...Please Wait")};
     QCOMPARE(m_progress->captions, yes ? deleting : QStringList());
@@ -361,21 +364,21 @@ void TestEdit::delInTheFileScanListDeletesFromTheAddressList()
 {
     const QStringList queued
         = {QStringLiteral("/home/user/a.txt + Plus "), QStringLiteral("/home/user/b.txt - Minus")};
-    m_form->fileScanList->setStringList(queued);
+    probe().fileQueue()->setStringList(queued);
     fill(Four, {1});
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->ListBox5->setCurrentIndex(m_form->fileScanList->index(0));
-    m_form->ListBox5->setFocus();
-    QTRY_VERIFY(m_form->ListBox5->hasFocus());
+    probe().fileQueueView()->setCurrentIndex(probe().fileQueue()->index(0));
+    probe().fileQueueView()->setFocus();
+    QTRY_VERIFY(probe().fileQueueView()->hasFocus());
     m_desktop->answerConfirm(true);
 
-    QTest::keyClick(m_form->ListBox5, Qt::Key_Delete);
+    QTest::keyClick(probe().fileQueueView(), Qt::Key_Delete);
 
     QCOMPARE(m_desktop->questions(), QStringList{QStringLiteral("Remove Selected Items")});
-    QCOMPARE(m_form->addressList->entries(), (QStringList{Four[0], Four[2], Four[3]}));
-    QCOMPARE(m_form->fileScanList->stringList(), queued);
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(3, 0, 0));
+    QCOMPARE(probe().addresses()->entries(), (QStringList{Four[0], Four[2], Four[3]}));
+    QCOMPARE(probe().fileQueue()->stringList(), queued);
+    QCOMPARE(probe().countsLine()->text(), countsLine(3, 0, 0));
 }
 
 void TestEdit::copyPutsTheSelectionOnTheClipboard_data()
@@ -385,16 +388,17 @@ void TestEdit::copyPutsTheSelectionOnTheClipboard_data()
     QTest::addColumn<bool>("staleCounts");
     QTest::addColumn<QString>("clipboard");
 
-    QTest::newRow("one entry") << "Copy1" << QList<int>{1} << false << "bravo@example.org\r\n";
-    QTest::newRow("several, in list order")
-        << "Copy1" << QList<int>{3, 0} << false << "alpha@example.com\r\ndelta@example.com\r\n";
-    QTest::newRow("every entry") << "Copy1" << QList<int>{0, 1, 2, 3} << false
+    QTest::newRow("one entry") << "copySelection" << QList<int>{1} << false
+                               << "bravo@example.org\r\n";
+    QTest::newRow("several, in list order") << "copySelection" << QList<int>{3, 0} << false
+                                            << "alpha@example.com\r\ndelta@example.com\r\n";
+    QTest::newRow("every entry") << "copySelection" << QList<int>{0, 1, 2, 3} << false
                                  << "alpha@example.com\r\nbravo@example.org\r\n"
                                     "charlie@example.net\r\ndelta@example.com\r\n";
     // The guard asks the list box, not the counters of the last redraw.
     QTest::newRow("counters say none selected")
-        << "Copy1" << QList<int>{2} << true << "charlie@example.net\r\n";
-    QTest::newRow("Copy button") << "CopyButton" << QList<int>{0} << false
+        << "copySelection" << QList<int>{2} << true << "charlie@example.net\r\n";
+    QTest::newRow("Copy button") << "copySelectionButton" << QList<int>{0} << false
                                  << "alpha@example.com\r\n";
 }
 
@@ -406,7 +410,7 @@ void TestEdit::copyPutsTheSelectionOnTheClipboard()
     QFETCH(QString, clipboard);
     fill(Four, selected);
     if (staleCounts)
-        m_form->selectedCount = 0;
+        probe().selectedCount() = 0;
     const QStringList selectedBefore = selectedEntries();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -414,7 +418,7 @@ void TestEdit::copyPutsTheSelectionOnTheClipboard()
 
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(m_desktop->calls(DesktopCall::Kind::Clipboard).size(), 1);
-    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(probe().addresses()->entries(), Four);
     QCOMPARE(selectedEntries(), selectedBefore);
     QCOMPARE(m_progress->captions,
              (QStringList{QStringLiteral("Copying Selection...Please Wait"),
@@ -428,17 +432,17 @@ void TestEdit::copyToAClipboardThatFailsLeavesTheWindowUsable()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     m_desktop->failClipboard();
 
-    m_form->Copy1->trigger();
+    probe().action("copySelection")->trigger();
 
     QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("Cannot open clipboard.")});
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(leftovers(), QString());
-    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(probe().addresses()->entries(), Four);
     QCOMPARE(selectedEntries(), (QStringList{Four[0], Four[1]}));
 
     // The next command runs as usual.
-    m_form->AllButton->click();
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(4, 4, 0));
+    probe().toolButton("selectAllButton")->click();
+    QCOMPARE(probe().countsLine()->text(), countsLine(4, 4, 0));
     QCOMPARE(leftovers(), QString());
 }
 
@@ -507,12 +511,12 @@ void TestEdit::addAddress()
     QFETCH(QStringList, messages);
     QFETCH(QString, error);
     fill(entries, entries.isEmpty() ? QList<int>{} : QList<int>{0});
-    m_form->pref->listMax = listmax;
+    probe().settings()->listMax = listmax;
     markCountsStale();
 
     for (const QString &input : inputs) {
         m_desktop->answerInput(input);
-        m_form->AddaEntry1->trigger();
+        probe().action("addAddress")->trigger();
     }
 
     const QList<DesktopCall> asked = m_desktop->calls(DesktopCall::Kind::InputLine);
@@ -521,13 +525,14 @@ void TestEdit::addAddress()
         QCOMPARE(call.title, QStringLiteral("Email Address Trawlix"));
         QCOMPARE(call.text, QStringLiteral("Add to list"));
     }
-    QCOMPARE(m_form->addressList->entries(), expected);
+    QCOMPARE(probe().addresses()->entries(), expected);
     QCOMPARE(m_desktop->messages(), messages);
     QCOMPARE(m_desktop->errors(), error.isEmpty() ? QStringList() : QStringList{error});
     // An added entry leaves the selection as it was.
     const QStringList selected = entries.isEmpty() ? QStringList() : QStringList{entries[0]};
     QCOMPARE(selectedEntries(), selected);
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(int(expected.size()), int(selected.size()), 3));
+    QCOMPARE(probe().countsLine()->text(),
+             countsLine(int(expected.size()), int(selected.size()), 3));
     QCOMPARE(m_progress->captions, QStringList());
     QCOMPARE(leftovers(), QString());
 }
@@ -536,15 +541,15 @@ void TestEdit::addAddressAskingAndCancelled()
 {
     // Cancelled: nothing at all happens, not even a redraw of the counts.
     fill(Four);
-    m_form->pref->listMax = QStringLiteral("1");
+    probe().settings()->listMax = QStringLiteral("1");
     markCountsStale();
 
-    m_form->AddaEntry1->trigger();
+    probe().action("addAddress")->trigger();
 
     QCOMPARE(m_desktop->calls().size(), 1);
     QVERIFY(!m_desktop->calls().first().answered);
-    QCOMPARE(m_form->addressList->entries(), Four);
-    QCOMPARE(m_form->StatusBar1->text(), countsLine(4, 0, 0));
+    QCOMPARE(probe().addresses()->entries(), Four);
+    QCOMPARE(probe().countsLine()->text(), countsLine(4, 0, 0));
     QCOMPARE(leftovers(), QString());
 }
 

@@ -32,6 +32,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using trawlix::MainWindowProbe;
+
 using trawlix::DesktopCall;
 using trawlix::page;
 using trawlix::readFile;
@@ -81,8 +83,8 @@ public:
         : m_form(form)
     {
         form->installEventFilter(this);
-        form->Form2->installEventFilter(this);
-        form->Panel1->installEventFilter(this);
+        MainWindowProbe(*form).progress()->installEventFilter(this);
+        MainWindowProbe(*form).toolPanel()->installEventFilter(this);
         desktop->onSaveFile = [this] {
             steps << (QApplication::overrideCursor() ? QStringLiteral("dialog, busy cursor")
                                                      : QStringLiteral("dialog"));
@@ -95,24 +97,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        ProgressWindow *progress = m_form->Form2;
+        ProgressWindow *progress = MainWindowProbe(*m_form).progress();
         if (watched == m_form && event->type() == QEvent::UpdateRequest)
             add(QStringLiteral("main window repainted"));
-        else if (watched == m_form->Panel1 && event->type() == QEvent::EnabledChange)
-            add(m_form->Panel1->isEnabled() ? QStringLiteral("panel on")
-                                            : QStringLiteral("panel off"));
+        else if (watched == MainWindowProbe(*m_form).toolPanel()
+                 && event->type() == QEvent::EnabledChange)
+            add(MainWindowProbe(*m_form).toolPanel()->isEnabled() ? QStringLiteral("panel on")
+                                                                  : QStringLiteral("panel off"));
         else if (watched == progress && event->type() == QEvent::Show)
             add(QStringLiteral("shown"));
         else if (watched == progress && event->type() == QEvent::Hide)
             add(QStringLiteral("hidden"));
         else if (watched == progress && event->type() == QEvent::UpdateRequest
                  && progress->isVisible()) {
-            const QString caption = progress->Label1->text();
+            const QString caption = progress->captionLabel()->text();
             if (caption != m_lastCaption)
                 add(caption);
             m_lastCaption = caption;
-            if (progress->Gauge1->isVisible())
-                highestPercent = std::max(highestPercent, progress->Gauge1->percentDone());
+            if (progress->gauge()->isVisible())
+                highestPercent = std::max(highestPercent, progress->gauge()->percentDone());
         }
         return false;
     }
@@ -166,9 +169,9 @@ private slots:
 
 private:
     // Counts drawn from here on would show "Files Saved:  3": the exports never redraw them.
-    void markCountsStale() { m_form->filesSaved = 3; }
+    void markCountsStale() { probe().pagesSaved() = 3; }
     QAction *action(const QString &name) const;
-    QList<bool> selectionFlags() const { return m_form->listbox1->selectionFlags(); }
+    QList<bool> selectionFlags() const { return probe().addressView()->selectionFlags(); }
     QString settingsSnapshot() const;
     // What is left of a command's busy look; empty when nothing is.
     QString leftovers() const;
@@ -188,7 +191,7 @@ void TestExportCommands::init()
     MainWindowFixture::init();
     m_save = std::make_unique<QTemporaryDir>();
     makeWindow();
-    m_form->pref->saveTo = m_save->path();
+    probe().settings()->saveTo = m_save->path();
     showWindow();
     m_trace = std::make_unique<ProgressTrace>(m_form.get(), m_desktop.get());
 }
@@ -213,7 +216,7 @@ QAction *TestExportCommands::action(const QString &name) const
 
 QString TestExportCommands::settingsSnapshot() const
 {
-    const SettingsStore &p = *m_form->pref;
+    const SettingsStore &p = *probe().settings();
     return trawlix::nineSettings(p).join(QLatin1Char('|')) + QLatin1Char('\n')
         + QString::fromUtf8(readFile(p.filePath()));
 }
@@ -221,9 +224,9 @@ QString TestExportCommands::settingsSnapshot() const
 QString TestExportCommands::leftovers() const
 {
     QStringList left = busyLeftovers();
-    if (m_form->ListBox2->count() != 0)
+    if (!probe().pageEntries().isEmpty())
         left << QStringLiteral("work list not empty");
-    if (m_form->busy)
+    if (probe().busy())
         left << QStringLiteral("busy flag set");
     return left.join(QStringLiteral(", "));
 }
@@ -259,9 +262,9 @@ void TestExportCommands::codeWrappers()
     QFETCH(QString, expected);
     QString text = QStringLiteral("x");
     if (delimiter)
-        MainWindow::convertdelimiter(code, text);
+        text = MainWindow::delimiterForCode(code, text);
     else
-        MainWindow::converttextid(code, text);
+        text = MainWindow::qualifierForCode(code, text);
     QCOMPARE(text, expected);
 }
 
@@ -277,46 +280,47 @@ void TestExportCommands::delimitedFiles_data()
     const QList<int> none;
     const QByteArray plain
         = "alpha@example.com\r\nbravo@example.org\r\ncharlie@example.net\r\ndelta@example.com\r\n";
-    QTest::newRow("default codes") << "DelimitedText1" << Four << none << "0"
+    QTest::newRow("default codes") << "saveListAsText" << Four << none << "0"
                                    << "0" << plain;
     QTest::newRow("comma and double quote")
-        << "DelimitedText1" << Four << QList<int>{1} << "3"
+        << "saveListAsText" << Four << QList<int>{1} << "3"
         << "1"
         << QByteArray("\"alpha@example.com\",\r\n\"bravo@example.org\",\r\n"
                       "\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
     QTest::newRow("semicolon and apostrophe")
-        << "DelimitedText1" << Four << none << "1"
+        << "saveListAsText" << Four << none << "1"
         << "2"
         << QByteArray("'alpha@example.com';\r\n'bravo@example.org';\r\n"
                       "'charlie@example.net';\r\n'delta@example.com';\r\n");
     QTest::newRow("colon, no specifier")
-        << "DelimitedText1" << Four << none << "2"
+        << "saveListAsText" << Four << none << "2"
         << "0"
         << QByteArray(
                "alpha@example.com:\r\nbravo@example.org:\r\ncharlie@example.net:\r\ndelta@example.com:\r\n");
-    QTest::newRow("empty codes") << "DelimitedText1" << Four << none << ""
+    QTest::newRow("empty codes") << "saveListAsText" << Four << none << ""
                                  << "" << plain;
-    QTest::newRow("-1 and 4") << "DelimitedText1" << Four << none << "-1"
+    QTest::newRow("-1 and 4") << "saveListAsText" << Four << none << "-1"
                               << "4" << plain;
-    QTest::newRow("4 and -1") << "DelimitedText1" << Four << none << "4"
+    QTest::newRow("4 and -1") << "saveListAsText" << Four << none << "4"
                               << "-1" << plain;
-    QTest::newRow("' 1' and ' 1'") << "DelimitedText1" << Four << none << " 1"
+    QTest::newRow("' 1' and ' 1'") << "saveListAsText" << Four << none << " 1"
                                    << " 1" << plain;
-    QTest::newRow("one entry") << "DelimitedText1" << QStringList{"solo@example.com"} << none << "3"
+    QTest::newRow("one entry") << "saveListAsText" << QStringList{"solo@example.com"} << none << "3"
                                << "1" << QByteArray("\"solo@example.com\",\r\n");
 
     QTest::newRow("selection, scattered, in list order")
-        << "DelimitedText2" << Four << QList<int>{3, 0, 2} << "3"
+        << "saveSelectionAsText" << Four << QList<int>{3, 0, 2} << "3"
         << "1"
         << QByteArray(
                "\"alpha@example.com\",\r\n\"charlie@example.net\",\r\n\"delta@example.com\",\r\n");
-    QTest::newRow("selection, default codes") << "DelimitedText2" << Four << QList<int>{1} << "0"
-                                              << "0" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("selection, default codes")
+        << "saveSelectionAsText" << Four << QList<int>{1} << "0"
+        << "0" << QByteArray("bravo@example.org\r\n");
     QTest::newRow("selection, codes matching nothing")
-        << "DelimitedText2" << Four << QList<int>{0, 3} << "-1"
+        << "saveSelectionAsText" << Four << QList<int>{0, 3} << "-1"
         << " 1" << QByteArray("alpha@example.com\r\ndelta@example.com\r\n");
     QTest::newRow("selection, everything")
-        << "DelimitedText2" << Four << QList<int>{0, 1, 2, 3} << "0"
+        << "saveSelectionAsText" << Four << QList<int>{0, 1, 2, 3} << "0"
         << "0" << plain;
 }
 
@@ -329,11 +333,11 @@ void TestExportCommands::delimitedFiles()
     QFETCH(QString, textidCode);
     QFETCH(QByteArray, expected);
     fill(entries, selected);
-    m_form->pref->delimiter = delimiterCode;
-    m_form->pref->textId = textidCode;
+    probe().settings()->delimiter = delimiterCode;
+    probe().settings()->textId = textidCode;
     const QString settingsBefore = settingsSnapshot();
     const QList<bool> selectionBefore = selectionFlags();
-    const QString countsBefore = m_form->StatusBar1->text();
+    const QString countsBefore = probe().countsLine()->text();
     markCountsStale();
     const QString path = savePath(QStringLiteral("list.txt"));
     m_desktop->answerSaveFile(path);
@@ -343,9 +347,9 @@ void TestExportCommands::delimitedFiles()
     QCOMPARE(readFile(path), expected);
     QCOMPARE(m_trace->highestPercent, 100); // the gauge went over every entry
     QCOMPARE(m_desktop->calls().size(), 1);
-    QCOMPARE(m_form->addressList->entries(), entries);
+    QCOMPARE(probe().addresses()->entries(), entries);
     QCOMPARE(selectionFlags(), selectionBefore);
-    QCOMPARE(m_form->StatusBar1->text(), countsBefore);
+    QCOMPARE(probe().countsLine()->text(), countsBefore);
     QCOMPARE(settingsSnapshot(), settingsBefore);
     QCOMPARE(leftovers(), QString());
 }
@@ -358,7 +362,7 @@ void TestExportCommands::webPages_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("one entry: 11 lines")
-        << "HTML1" << QStringList{"solo@example.com"} << QList<int>{}
+        << "saveListAsWebPage" << QStringList{"solo@example.com"} << QList<int>{}
         << QByteArray("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\"\r\n"
                       "content=\"text/html; charset=iso-8859-1\">\r\n"
                       "<meta name=\"GENERATOR\" content=\"Email Address Trawlix\">\r\n"
@@ -366,14 +370,14 @@ void TestExportCommands::webPages_data()
                       "<a href=\"mailto:solo@example.com\">solo@example.com</a><br>\r\n"
                       "</body>\r\n</html>\r\n");
     QTest::newRow("whole list, selection ignored")
-        << "HTML1" << Four << QList<int>{2}
+        << "saveListAsWebPage" << Four << QList<int>{2}
         << page({"alpha@example.com", "bravo@example.org", "charlie@example.net",
                  "delta@example.com"});
     QTest::newRow("selection, two scattered entries in list order")
-        << "WebPage1" << Four << QList<int>{3, 1}
+        << "saveSelectionAsWebPage" << Four << QList<int>{3, 1}
         << page({"bravo@example.org", "delta@example.com"});
     QTest::newRow("selection, one entry")
-        << "WebPage1" << Four << QList<int>{2} << page({"charlie@example.net"});
+        << "saveSelectionAsWebPage" << Four << QList<int>{2} << page({"charlie@example.net"});
 }
 
 void TestExportCommands::webPages()
@@ -383,10 +387,10 @@ void TestExportCommands::webPages()
     QFETCH(QList<int>, selected);
     QFETCH(QByteArray, expected);
     fill(entries, selected);
-    const QStringList entriesBefore = m_form->addressList->entries();
+    const QStringList entriesBefore = probe().addresses()->entries();
     const QString settingsBefore = settingsSnapshot();
     const QList<bool> selectionBefore = selectionFlags();
-    const QString countsBefore = m_form->StatusBar1->text();
+    const QString countsBefore = probe().countsLine()->text();
     markCountsStale();
     const QString path = savePath(QStringLiteral("page.htm"));
     m_desktop->answerSaveFile(path);
@@ -396,9 +400,9 @@ void TestExportCommands::webPages()
     QCOMPARE(readFile(path), expected);
     QCOMPARE(m_trace->highestPercent, 100);
     QCOMPARE(m_desktop->calls().size(), 1);
-    QCOMPARE(m_form->addressList->entries(), entriesBefore);
+    QCOMPARE(probe().addresses()->entries(), entriesBefore);
     QCOMPARE(selectionFlags(), selectionBefore);
-    QCOMPARE(m_form->StatusBar1->text(), countsBefore);
+    QCOMPARE(probe().countsLine()->text(), countsBefore);
     QCOMPARE(settingsSnapshot(), settingsBefore);
     QCOMPARE(leftovers(), QString());
 }
@@ -412,14 +416,14 @@ void TestExportCommands::typedAddresses_data()
     // Typed addresses may hold characters that a scan never keeps: the page escapes them,
     // the delimited file writes them as they stand, even the specifier itself.
     QTest::newRow("whole list, web page")
-        << "HTML1" << QList<int>{}
+        << "saveListAsWebPage" << QList<int>{}
         << page({"a&lt;b@example.com", "alpha@example.com", "jo&quot;ey@example.com",
                  "tom&amp;jerry@example.com"});
     QTest::newRow("selection, web page")
-        << "WebPage1" << QList<int>{0, 2, 3}
+        << "saveSelectionAsWebPage" << QList<int>{0, 2, 3}
         << page({"a&lt;b@example.com", "jo&quot;ey@example.com", "tom&amp;jerry@example.com"});
     QTest::newRow("whole list, delimited in double quotes")
-        << "DelimitedText1" << QList<int>{}
+        << "saveListAsText" << QList<int>{}
         << QByteArray("\"a<b@example.com\",\r\n\"alpha@example.com\",\r\n"
                       "\"jo\"ey@example.com\",\r\n\"tom&jerry@example.com\",\r\n");
 }
@@ -432,17 +436,17 @@ void TestExportCommands::typedAddresses()
     fill({QStringLiteral("alpha@example.com")});
     for (const char *typed : {"jo\"ey@example.com", "a<b@example.com", "tom&jerry@example.com"}) {
         m_desktop->answerInput(QString::fromLatin1(typed));
-        m_form->AddaEntry1->trigger();
+        probe().action("addAddress")->trigger();
     }
     QCOMPARE(m_desktop->messages(), QStringList()); // all taken
-    QCOMPARE(m_form->addressList->count(), 4);
+    QCOMPARE(probe().addresses()->count(), 4);
     QList<bool> flags(4, false);
     for (int row : selected)
         flags[row] = true;
-    m_form->listbox1->setSelectionFlags(flags);
-    m_form->Displaystatus();
-    m_form->pref->delimiter = QStringLiteral("3");
-    m_form->pref->textId = QStringLiteral("1");
+    probe().addressView()->setSelectionFlags(flags);
+    m_form->updateStatus();
+    probe().settings()->delimiter = QStringLiteral("3");
+    probe().settings()->textId = QStringLiteral("1");
     const QString path = savePath(QStringLiteral("typed.out"));
     m_desktop->answerSaveFile(path);
 
@@ -466,11 +470,11 @@ void TestExportCommands::typedAddressReadsBackByTheDeclaredCharset()
 {
     QFETCH(QString, typed);
     m_desktop->answerInput(typed);
-    m_form->AddaEntry1->trigger();
-    QCOMPARE(m_form->addressList->entries(), QStringList{typed});
+    probe().action("addAddress")->trigger();
+    QCOMPARE(probe().addresses()->entries(), QStringList{typed});
     const QString path = savePath(QStringLiteral("page.htm"));
     m_desktop->answerSaveFile(path);
-    m_form->HTML1->trigger();
+    probe().action("saveListAsWebPage")->trigger();
 
     // Read as a browser reads it: by the charset that the page declares.
     const QByteArray bytes = readFile(path);
@@ -499,11 +503,11 @@ void TestExportCommands::existingFileIsReplaced_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("delimited") << "DelimitedText1" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("delimited") << "saveListAsText" << QByteArray("bravo@example.org\r\n");
     QTest::newRow("selection, delimited")
-        << "DelimitedText2" << QByteArray("bravo@example.org\r\n");
-    QTest::newRow("web page") << "HTML1" << page({"bravo@example.org"});
-    QTest::newRow("selection, web page") << "WebPage1" << page({"bravo@example.org"});
+        << "saveSelectionAsText" << QByteArray("bravo@example.org\r\n");
+    QTest::newRow("web page") << "saveListAsWebPage" << page({"bravo@example.org"});
+    QTest::newRow("selection, web page") << "saveSelectionAsWebPage" << page({"bravo@example.org"});
 }
 
 void TestExportCommands::existingFileIsReplaced()
@@ -531,13 +535,14 @@ void TestExportCommands::saveDialogSetUpAndCancel_data()
 
     const QString delimited = QStringLiteral("Save as Delimited Text Document?");
     const QString page = QStringLiteral("Save as HMTL Document");
-    QTest::newRow("whole list, delimited") << "DelimitedText1" << delimited << "text (*.txt)|*.txt"
+    QTest::newRow("whole list, delimited") << "saveListAsText" << delimited << "text (*.txt)|*.txt"
                                            << ".txt";
-    QTest::newRow("selection, delimited") << "DelimitedText2" << delimited << "text (*.txt)|*.txt"
-                                          << ".txt";
-    QTest::newRow("whole list, web page") << "HTML1" << page << "HTML (*.htm)|*.htm"
+    QTest::newRow("selection, delimited")
+        << "saveSelectionAsText" << delimited << "text (*.txt)|*.txt"
+        << ".txt";
+    QTest::newRow("whole list, web page") << "saveListAsWebPage" << page << "HTML (*.htm)|*.htm"
                                           << ".htm";
-    QTest::newRow("selection, web page") << "WebPage1" << page << "HTML (*.htm)|*.htm"
+    QTest::newRow("selection, web page") << "saveSelectionAsWebPage" << page << "HTML (*.htm)|*.htm"
                                          << ".htm";
 }
 
@@ -551,11 +556,11 @@ void TestExportCommands::saveDialogSetUpAndCancel()
     QVERIFY(writeFile(savePath(QStringLiteral("kept.txt")), OldContent));
     const QStringList folderBefore = folderContents(m_save->path());
     // Left over from an earlier use of the shared dialog; every export sets its own.
-    m_form->SaveDialog1.title = QStringLiteral("Save Excess Entries");
-    m_form->SaveDialog1.fileName = QStringLiteral("File1.txt");
-    m_form->SaveDialog1.initialDir = m_start->path();
-    m_form->SaveDialog1.filter = QStringLiteral("any (*.*)|*.*");
-    m_form->SaveDialog1.defaultExt = QStringLiteral("lst");
+    probe().saveDialog().title = QStringLiteral("Save Excess Entries");
+    probe().saveDialog().fileName = QStringLiteral("File1.txt");
+    probe().saveDialog().initialDir = m_start->path();
+    probe().saveDialog().filter = QStringLiteral("any (*.*)|*.*");
+    probe().saveDialog().defaultExt = QStringLiteral("lst");
 
     for (int use = 0; use < 2; ++use) {
         action(command)->trigger(); // cancelled: no answer queued
@@ -583,15 +588,16 @@ void TestExportCommands::failedGuardsDoNothing_data()
 
     const QList<int> none;
     const QList<int> some = {1, 2};
-    QTest::newRow("whole list, delimited: empty list") << "DelimitedText1" << 0 << none << false;
-    QTest::newRow("whole list, web page: empty list") << "HTML1" << 0 << none << false;
+    QTest::newRow("whole list, delimited: empty list") << "saveListAsText" << 0 << none << false;
+    QTest::newRow("whole list, web page: empty list") << "saveListAsWebPage" << 0 << none << false;
     QTest::newRow("selection, delimited: nothing selected")
-        << "DelimitedText2" << 4 << none << false;
-    QTest::newRow("selection, web page: nothing selected") << "WebPage1" << 4 << none << false;
-    QTest::newRow("busy: whole list, delimited") << "DelimitedText1" << 4 << some << true;
-    QTest::newRow("busy: whole list, web page") << "HTML1" << 4 << some << true;
-    QTest::newRow("busy: selection, delimited") << "DelimitedText2" << 4 << some << true;
-    QTest::newRow("busy: selection, web page") << "WebPage1" << 4 << some << true;
+        << "saveSelectionAsText" << 4 << none << false;
+    QTest::newRow("selection, web page: nothing selected")
+        << "saveSelectionAsWebPage" << 4 << none << false;
+    QTest::newRow("busy: whole list, delimited") << "saveListAsText" << 4 << some << true;
+    QTest::newRow("busy: whole list, web page") << "saveListAsWebPage" << 4 << some << true;
+    QTest::newRow("busy: selection, delimited") << "saveSelectionAsText" << 4 << some << true;
+    QTest::newRow("busy: selection, web page") << "saveSelectionAsWebPage" << 4 << some << true;
 }
 
 void TestExportCommands::failedGuardsDoNothing()
@@ -601,7 +607,7 @@ void TestExportCommands::failedGuardsDoNothing()
     QFETCH(QList<int>, selected);
     QFETCH(bool, busy);
     fill(Four.first(entries), selected);
-    m_form->busy = busy;
+    probe().busy() = busy;
     m_desktop->answerSaveFile(savePath(QStringLiteral("never.txt")));
 
     action(command)->trigger();
@@ -609,7 +615,7 @@ void TestExportCommands::failedGuardsDoNothing()
     QCOMPARE(m_desktop->calls().size(), 0);
     QCOMPARE(m_trace->steps, QStringList());
     QCOMPARE(folderContents(m_save->path()), QStringList());
-    m_form->busy = false;
+    probe().busy() = false;
     QCOMPARE(leftovers(), QString());
 }
 
@@ -628,7 +634,7 @@ void TestExportCommands::progressSteps_data()
     const QString hidden = QStringLiteral("hidden");
     const QString buildingPage = QStringLiteral("Building Web Page...Please Wait");
 
-    QTest::newRow("whole list, delimited") << "DelimitedText1" << true
+    QTest::newRow("whole list, delimited") << "saveListAsText" << true
                                            << QStringList{dialog,
                                                           off,
                                                           repainted,
@@ -638,10 +644,10 @@ void TestExportCommands::progressSteps_data()
                                                           on,
                                                           hidden};
     QTest::newRow("whole list, delimited, cancelled")
-        << "DelimitedText1" << false << QStringList{dialog};
+        << "saveListAsText" << false << QStringList{dialog};
     // The selection takes the busy look before its dialog and drops it last.
     QTest::newRow("selection, delimited")
-        << "DelimitedText2" << true
+        << "saveSelectionAsText" << true
         << QStringList{off,
                        busyDialog,
                        shown,
@@ -650,18 +656,21 @@ void TestExportCommands::progressSteps_data()
                        hidden,
                        on};
     QTest::newRow("selection, delimited, cancelled")
-        << "DelimitedText2" << false << QStringList{off, busyDialog, on};
+        << "saveSelectionAsText" << false << QStringList{off, busyDialog, on};
     QTest::newRow("whole list, web page")
-        << "HTML1" << true << QStringList{dialog, repainted,    off,
-                                          shown,  buildingPage, "Saving HTML File...Please Wait",
-                                          on,     hidden};
-    QTest::newRow("whole list, web page, cancelled") << "HTML1" << false << QStringList{dialog};
+        << "saveListAsWebPage" << true
+        << QStringList{dialog, repainted,    off,
+                       shown,  buildingPage, "Saving HTML File...Please Wait",
+                       on,     hidden};
+    QTest::newRow("whole list, web page, cancelled")
+        << "saveListAsWebPage" << false << QStringList{dialog};
     // The selection shows its first caption before it takes the busy look.
     QTest::newRow("selection, web page")
-        << "WebPage1" << true
+        << "saveSelectionAsWebPage" << true
         << QStringList{dialog, shown, buildingPage, repainted, off, "Saving HTML File..Please Wait",
                        on,     hidden};
-    QTest::newRow("selection, web page, cancelled") << "WebPage1" << false << QStringList{dialog};
+    QTest::newRow("selection, web page, cancelled")
+        << "saveSelectionAsWebPage" << false << QStringList{dialog};
 }
 
 void TestExportCommands::progressSteps()
@@ -685,9 +694,9 @@ void TestExportCommands::selectionPageAfterAnEarlyEnd_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<bool>("firstFails"); // else cancelled
 
-    QTest::newRow("after a cancelled selection page") << "WebPage1" << false;
-    QTest::newRow("after a failed selection page") << "WebPage1" << true;
-    QTest::newRow("after a failed whole-list page") << "HTML1" << true;
+    QTest::newRow("after a cancelled selection page") << "saveSelectionAsWebPage" << false;
+    QTest::newRow("after a failed selection page") << "saveSelectionAsWebPage" << true;
+    QTest::newRow("after a failed whole-list page") << "saveListAsWebPage" << true;
 }
 
 void TestExportCommands::selectionPageAfterAnEarlyEnd()
@@ -702,11 +711,11 @@ void TestExportCommands::selectionPageAfterAnEarlyEnd()
     QCOMPARE(m_desktop->errors().size(), firstFails ? 1 : 0);
     QCOMPARE(leftovers(), QString());
 
-    m_form->listbox1->setSelectionFlags({false, false, false, true});
-    m_form->Displaystatus();
+    probe().addressView()->setSelectionFlags({false, false, false, true});
+    m_form->updateStatus();
     const QString path = savePath(QStringLiteral("page.htm"));
     m_desktop->answerSaveFile(path);
-    m_form->WebPage1->trigger();
+    probe().action("saveSelectionAsWebPage")->trigger();
 
     QCOMPARE(readFile(path), page({"delta@example.com"}));
     QCOMPARE(leftovers(), QString());
@@ -717,7 +726,8 @@ void TestExportCommands::failedWriteKeepsTheOldFile_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("failure");
 
-    const char *commands[] = {"DelimitedText1", "DelimitedText2", "HTML1", "WebPage1"};
+    const char *commands[]
+        = {"saveListAsText", "saveSelectionAsText", "saveListAsWebPage", "saveSelectionAsWebPage"};
     const char *failures[]
         = {"folder below a regular file", "vanished folder", "read-only folder", "file size limit"};
     for (const char *failure : failures) {
@@ -734,7 +744,7 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     if (failure == QLatin1String("read-only folder"))
         RUN_AS_UNPRIVILEGED_USER(); // root writes into a read-only folder
     fill(Four, {0, 1, 2, 3});
-    const QString countsBefore = m_form->StatusBar1->text();
+    const QString countsBefore = probe().countsLine()->text();
 
     QString path = savePath(QStringLiteral("list.txt"));
     QString expectedError = QStringLiteral("Stream write error.");
@@ -770,15 +780,15 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     QCOMPARE(folderContents(m_save->path()), folderBefore); // old file intact, no temporary left
     QCOMPARE(QFile::exists(path), path == savePath(QStringLiteral("list.txt")));
     QCOMPARE(leftovers(), QString());
-    QCOMPARE(m_form->addressList->entries(), Four);
+    QCOMPARE(probe().addresses()->entries(), Four);
     QCOMPARE(selectionFlags(), QList<bool>(4, true));
-    QCOMPARE(m_form->StatusBar1->text(), countsBefore);
+    QCOMPARE(probe().countsLine()->text(), countsBefore);
 
     // The window takes the next export as usual.
     QFile::setPermissions(m_save->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString next = savePath(QStringLiteral("next.txt"));
     m_desktop->answerSaveFile(next);
-    m_form->DelimitedText1->trigger();
+    probe().action("saveListAsText")->trigger();
     QCOMPARE(readFile(next),
              QByteArray("alpha@example.com\r\nbravo@example.org\r\n"
                         "charlie@example.net\r\ndelta@example.com\r\n"));

@@ -85,9 +85,12 @@ private:
     // file manager; true when the drop was taken.
     bool drop(QAbstractItemView *list, const QStringList &paths,
               Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
-    QStringList queueEntries() const { return m_form->fileScanList->stringList(); }
-    QStringList listEntries() const { return m_form->addressList->entries(); }
-    QList<QAbstractItemView *> dropTargets() const { return {m_form->listbox1, m_form->ListBox5}; }
+    QStringList queueEntries() const { return probe().fileQueue()->stringList(); }
+    QStringList listEntries() const { return probe().addresses()->entries(); }
+    QList<QAbstractItemView *> dropTargets() const
+    {
+        return {probe().addressView(), probe().fileQueueView()};
+    }
 };
 
 void TestFolders::initTestCase()
@@ -149,13 +152,13 @@ void TestFolders::addFolderQueuesEveryFileInNameOrder()
 {
     const QStringList files = makeTree(QStringLiteral("mail"));
     m_desktop->answerOpenFiles({QStringLiteral("/earlier.txt")});
-    m_form->SelectFiles1->trigger();
+    probe().action("addFiles")->trigger();
     m_desktop->clearCalls();
     // The open folder setting is read at every use.
-    m_form->pref->openFrom = QStringLiteral("/srv/mail");
+    probe().settings()->openFrom = QStringLiteral("/srv/mail");
 
     m_desktop->answerOpenFolder(m_start->filePath(QStringLiteral("mail")));
-    m_form->AddFolder1->trigger();
+    probe().action("addFolder")->trigger();
 
     const QList<DesktopCall> calls = m_desktop->calls();
     QCOMPARE(calls.size(), 1);
@@ -163,18 +166,18 @@ void TestFolders::addFolderQueuesEveryFileInNameOrder()
     QCOMPARE(calls[0].title, QStringLiteral("Select a Folder to Add Addresses From"));
     QCOMPARE(calls[0].folder, QStringLiteral("/srv/mail"));
     QCOMPARE(queueEntries(), withSuffix(QStringList{QStringLiteral("/earlier.txt")} + files, Plus));
-    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestFolders::cancelledAddFolderChangesNothing()
 {
     m_desktop->answerOpenFiles({QStringLiteral("/kept.txt")});
-    m_form->SelectFiles1->trigger();
-    m_form->AddFolder1->trigger(); // no answer: cancelled
+    probe().action("addFiles")->trigger();
+    probe().action("addFolder")->trigger(); // no answer: cancelled
     QCOMPARE(queueEntries(), QStringList{QStringLiteral("/kept.txt") + Plus});
     QCOMPARE(m_desktop->unanswered().size(), 1);
-    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -203,10 +206,10 @@ void TestFolders::unreadableFoldersEndDeniedAndTheListIsTrawlixScans()
     files.insert(8, locked);
 
     m_desktop->answerOpenFolder(top);
-    m_form->AddFolder1->trigger();
+    probe().action("addFolder")->trigger();
     QCOMPARE(queueEntries(), withSuffix(files, Plus));
 
-    m_form->scan1->trigger();
+    probe().action("scan")->trigger();
 
     QStringList expected;
     for (const QString &file : files) {
@@ -254,7 +257,7 @@ void TestFolders::dropsQueueFilesAndFolders()
     writeFile(QStringLiteral("one.txt"), "one@example.com");
     writeFile(QStringLiteral("two.txt"), "two@example.com");
     m_desktop->answerOpenFiles({QStringLiteral("/earlier.txt")});
-    m_form->SelectFiles1->trigger();
+    probe().action("addFiles")->trigger();
 
     QStringList paths;
     QStringList expected{QStringLiteral("/earlier.txt")};
@@ -265,7 +268,7 @@ void TestFolders::dropsQueueFilesAndFolders()
     QVERIFY(drop(dropTargets()[target], paths));
 
     QCOMPARE(queueEntries(), withSuffix(expected, Plus));
-    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_desktop->calls().size(), 1); // only the Add Files dialog: a drop asks nothing
 }
@@ -319,7 +322,7 @@ void TestFolders::duringAScanFoldersAndDropsAreRefused()
     const QString second = writeFile(QStringLiteral("second.txt"), "bob.ross@example.org");
     const QString more = writeFile(QStringLiteral("more/third.txt"), "carl.west@example.net");
     m_desktop->answerOpenFiles({first, second});
-    m_form->SelectFiles1->trigger();
+    probe().action("addFiles")->trigger();
     m_desktop->clearCalls();
     m_desktop->answerOpenFolder(QFileInfo(more).path());
 
@@ -329,14 +332,14 @@ void TestFolders::duringAScanFoldersAndDropsAreRefused()
     QMetaObject::invokeMethod(
         this,
         [&] {
-            busy = m_form->busy;
-            m_form->AddFolder1->trigger();
+            busy = probe().busy();
+            probe().action("addFolder")->trigger();
             for (QAbstractItemView *list : dropTargets())
                 dragsTaken << drop(list, {more, QFileInfo(more).path()});
         },
         Qt::QueuedConnection);
 
-    m_form->scan1->trigger();
+    probe().action("scan")->trigger();
 
     QVERIFY(busy);
     QCOMPARE(dragsTaken, (QList<bool>{false, false}));
@@ -345,7 +348,7 @@ void TestFolders::duringAScanFoldersAndDropsAreRefused()
     QVERIFY(!m_desktop->allAnswersUsed());
 
     // Afterwards both work again.
-    QVERIFY(drop(m_form->ListBox5, {more}));
+    QVERIFY(drop(probe().fileQueueView(), {more}));
     QCOMPARE(queueEntries().last(), more + Plus);
 }
 

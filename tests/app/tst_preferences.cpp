@@ -5,6 +5,7 @@
 #include "prefs/preferencesdialog.h"
 #include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
+#include "support/preferencescontrols.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 
 #include <functional>
 #include <memory>
+
+using trawlix::MainWindowProbe;
 
 using trawlix::DesktopCall;
 using trawlix::nineSettings;
@@ -69,7 +72,7 @@ bool choosePreferences(MainWindow &form, const std::function<void(PreferencesDia
             dialog->reject();
     });
     timer.start(0);
-    form.Preferences1->trigger();
+    MainWindowProbe(form).action("editPreferences")->trigger();
     return shown;
 }
 
@@ -190,13 +193,13 @@ void TestPreferences::closeUntouchedNormalises()
     writeNineSettings(m_root->path(), resolve(stored));
 
     QVERIFY(
-        choosePreferences(*form, [](PreferencesDialog &dialog) { dialog.CloseButton->click(); }));
+        choosePreferences(*form, [](PreferencesDialog &dialog) { closeButton(dialog)->click(); }));
 
     QCOMPARE(readNineSettings(m_root->path()), resolve(closed));
-    QCOMPARE(nineSettings(*form->pref), resolve(closed));
-    QCOMPARE(form->autosaveSwitch, closed.at(0) == QLatin1String("Yes"));
-    QCOMPARE(form->numbersSwitch, closed.at(6) == QLatin1String("Yes"));
-    QCOMPARE(form->listbox1->columns(), columns);
+    QCOMPARE(nineSettings(*MainWindowProbe(*form).settings()), resolve(closed));
+    QCOMPARE(MainWindowProbe(*form).autosave(), closed.at(0) == QLatin1String("Yes"));
+    QCOMPARE(MainWindowProbe(*form).numbers(), closed.at(6) == QLatin1String("Yes"));
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), columns);
     QVERIFY(m_desktop->calls().isEmpty());
     // The open folder list was filled last and left the working directory on its folder.
     QCOMPARE(QDir::currentPath(), resolve(closed).at(2));
@@ -205,29 +208,29 @@ void TestPreferences::closeUntouchedNormalises()
 void TestPreferences::closeStoresEveryChange()
 {
     MainWindow *const form = start();
-    QVERIFY(!form->autosaveSwitch && !form->numbersSwitch);
+    QVERIFY(!MainWindowProbe(*form).autosave() && !MainWindowProbe(*form).numbers());
     const QString openInner = QDir(m_open).filePath(QStringLiteral("inner"));
     const QString saveInner = QDir(m_save).filePath(QStringLiteral("inner"));
 
     QVERIFY(choosePreferences(*form, [&](PreferencesDialog &dialog) {
-        QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
-        QTest::keyClick(dialog.UpDown2, Qt::Key_Up);
-        clickChoice(dialog.RadioGroup1, 2);
-        clickChoice(dialog.RadioGroup2, 1);
-        dialog.CheckBox1->click();
-        dialog.CheckBox2->click();
-        dialog.CheckBox3->click();
-        openFolder(dialog.dir1, openInner);
-        openFolder(dialog.dir2, saveInner);
-        dialog.CloseButton->click();
+        QTest::keyClick(listMaxBox(dialog), Qt::Key_Down);
+        QTest::keyClick(columnsBox(dialog), Qt::Key_Up);
+        clickChoice(delimiterGroup(dialog), 2);
+        clickChoice(qualifierGroup(dialog), 1);
+        autosaveBox(dialog)->click();
+        numbersBox(dialog)->click();
+        maximiseBox(dialog)->click();
+        openFolder(openFolderList(dialog), openInner);
+        openFolder(saveFolderList(dialog), saveInner);
+        closeButton(dialog)->click();
     }));
 
     const Nine expected = {"Yes", "4", openInner, saveInner, "2", "Yes", "Yes", "1", "4900"};
     QCOMPARE(readNineSettings(m_root->path()), expected);
-    QCOMPARE(nineSettings(*form->pref), expected);
-    QVERIFY(form->autosaveSwitch);
-    QVERIFY(form->numbersSwitch);
-    QCOMPARE(form->listbox1->columns(), 4);
+    QCOMPARE(nineSettings(*MainWindowProbe(*form).settings()), expected);
+    QVERIFY(MainWindowProbe(*form).autosave());
+    QVERIFY(MainWindowProbe(*form).numbers());
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), 4);
     // Maximise waits for the next start.
     QVERIFY(!(form->windowState() & Qt::WindowMaximized));
     QCOMPARE(QDir::currentPath(), saveInner);
@@ -246,33 +249,33 @@ void TestPreferences::cancelChangesNothing()
     MainWindow *const form = start();
     const Nine stored = {"Yes", "2", m_open, m_save, "3", "Yes", "x", "2", "1000"};
     writeNineSettings(m_root->path(), stored);
-    form->pref->load();
-    form->autosaveSwitch = true;
-    form->numbersSwitch = true;
-    const int columns = form->listbox1->columns();
+    MainWindowProbe(*form).settings()->load();
+    MainWindowProbe(*form).autosave() = true;
+    MainWindowProbe(*form).numbers() = true;
+    const int columns = MainWindowProbe(*form).addressView()->columns();
 
     QVERIFY(choosePreferences(*form, [&](PreferencesDialog &dialog) {
-        QTest::keyClick(dialog.UpDown1, Qt::Key_Up);
-        QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
-        clickChoice(dialog.RadioGroup1, 0);
-        clickChoice(dialog.RadioGroup2, 0);
-        dialog.CheckBox1->click();
-        dialog.CheckBox2->click();
-        dialog.CheckBox3->click();
-        openFolder(dialog.dir1, QDir(m_open).filePath(QStringLiteral("inner")));
-        openFolder(dialog.dir2, QDir(m_save).filePath(QStringLiteral("inner")));
-        QCOMPARE(dialog.UpDown2->value(), 1);
+        QTest::keyClick(listMaxBox(dialog), Qt::Key_Up);
+        QTest::keyClick(columnsBox(dialog), Qt::Key_Down);
+        clickChoice(delimiterGroup(dialog), 0);
+        clickChoice(qualifierGroup(dialog), 0);
+        autosaveBox(dialog)->click();
+        numbersBox(dialog)->click();
+        maximiseBox(dialog)->click();
+        openFolder(openFolderList(dialog), QDir(m_open).filePath(QStringLiteral("inner")));
+        openFolder(saveFolderList(dialog), QDir(m_save).filePath(QStringLiteral("inner")));
+        QCOMPARE(columnsBox(dialog)->value(), 1);
         if (closeBox)
             dialog.close();
         else
-            dialog.CancelButton->click();
+            cancelButton(dialog)->click();
     }));
 
     QCOMPARE(readNineSettings(m_root->path()), stored);
-    QCOMPARE(nineSettings(*form->pref), stored);
-    QVERIFY(form->autosaveSwitch);
-    QVERIFY(form->numbersSwitch);
-    QCOMPARE(form->listbox1->columns(), columns);
+    QCOMPARE(nineSettings(*MainWindowProbe(*form).settings()), stored);
+    QVERIFY(MainWindowProbe(*form).autosave());
+    QVERIFY(MainWindowProbe(*form).numbers());
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), columns);
     QVERIFY(m_desktop->calls().isEmpty());
 }
 
@@ -281,16 +284,16 @@ void TestPreferences::oneColumnAppliesAtOnce()
     MainWindow *const form = start();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QCOMPARE(form->listbox1->columns(), 3);
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), 3);
 
     QVERIFY(choosePreferences(*form, [](PreferencesDialog &dialog) {
-        QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
-        QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
-        QTest::keyClick(dialog.UpDown2, Qt::Key_Down); // held at 1
-        dialog.CloseButton->click();
+        QTest::keyClick(columnsBox(dialog), Qt::Key_Down);
+        QTest::keyClick(columnsBox(dialog), Qt::Key_Down);
+        QTest::keyClick(columnsBox(dialog), Qt::Key_Down); // held at 1
+        closeButton(dialog)->click();
     }));
 
-    QCOMPARE(form->listbox1->columns(), 1);
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), 1);
     QCOMPARE(readNineSettings(m_root->path()).at(1), QStringLiteral("1"));
 }
 
@@ -334,31 +337,31 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
     QVERIFY2(m_desktop->errors().at(0).contains(error), qPrintable(m_desktop->errors().at(0)));
     QCOMPARE(readNineSettings(m_root->path()), stored);
     QVERIFY(!form->findChild<PreferencesDialog *>());
-    QVERIFY(form->Panel1->isEnabled());
+    QVERIFY(MainWindowProbe(*form).toolPanel()->isEnabled());
 }
 
 void TestPreferences::refusedWhileScanning()
 {
     MainWindow *const form = start();
-    const Nine before = nineSettings(*form->pref);
+    const Nine before = nineSettings(*MainWindowProbe(*form).settings());
     // A change made behind the program's back: load() would pick it up.
     writeNineSettings(m_root->path(), {"", "3", m_open, m_save, "0", "", "", "0", "700"});
-    form->busy = true;
+    MainWindowProbe(*form).busy() = true;
 
     QVERIFY(!choosePreferences(*form, [](PreferencesDialog &) {}));
 
-    QCOMPARE(nineSettings(*form->pref), before);
+    QCOMPARE(nineSettings(*MainWindowProbe(*form).settings()), before);
     QVERIFY(m_desktop->calls().isEmpty());
-    QVERIFY(form->busy);
-    form->busy = false;
+    QVERIFY(MainWindowProbe(*form).busy());
+    MainWindowProbe(*form).busy() = false;
 }
 
 void TestPreferences::helpAfterOpeningAFolder()
 {
     MainWindow *const form = start();
     QVERIFY(choosePreferences(*form, [&](PreferencesDialog &dialog) {
-        openFolder(dialog.dir1, QDir(m_open).filePath(QStringLiteral("inner")));
-        dialog.Button2->click();
+        openFolder(openFolderList(dialog), QDir(m_open).filePath(QStringLiteral("inner")));
+        helpButton(dialog)->click();
     }));
 
     const QList<DesktopCall> help = m_desktop->calls(DesktopCall::Kind::Help);
@@ -371,10 +374,10 @@ void TestPreferences::helpAfterOpeningAFolder()
 QStringList TestPreferences::scanAdding(MainWindow &form, const QString &path)
 {
     m_desktop->answerOpenFiles({path});
-    form.SelectFiles1->trigger();
-    form.scan1->trigger();
-    [&] { QTRY_VERIFY(!form.busy); }();
-    return form.addressList->entries();
+    MainWindowProbe(form).action("addFiles")->trigger();
+    MainWindowProbe(form).action("scan")->trigger();
+    [&] { QTRY_VERIFY(!MainWindowProbe(form).busy()); }();
+    return MainWindowProbe(form).addresses()->entries();
 }
 
 void TestPreferences::decodeBoxStoredAndApplied()
@@ -384,16 +387,16 @@ void TestPreferences::decodeBoxStoredAndApplied()
     writeDecode(m_root->path(), QStringLiteral("yes"));
     makeWindow();
     MainWindow *const form = m_form.get();
-    QVERIFY(form->decodeSwitch);
+    QVERIFY(MainWindowProbe(*form).decode());
 
     QVERIFY(choosePreferences(*form, [](PreferencesDialog &dialog) {
-        QVERIFY(!dialog.CheckBox4->isChecked());
-        dialog.CheckBox4->click();
-        dialog.CloseButton->click();
+        QVERIFY(!decodeBox(dialog)->isChecked());
+        decodeBox(dialog)->click();
+        closeButton(dialog)->click();
     }));
     QCOMPARE(readDecode(m_root->path()), QStringLiteral("Yes"));
-    QCOMPARE(form->pref->decode, QStringLiteral("Yes"));
-    QVERIFY(form->decodeSwitch);
+    QCOMPARE(MainWindowProbe(*form).settings()->decode, QStringLiteral("Yes"));
+    QVERIFY(MainWindowProbe(*form).decode());
 
     const auto writeGzip = [&](const QString &name, const QByteArray &text) {
         const QString path = QDir(m_startPath).filePath(name);
@@ -407,16 +410,16 @@ void TestPreferences::decodeBoxStoredAndApplied()
              QStringList{"inside@example.zz"});
 
     QVERIFY(choosePreferences(*form, [](PreferencesDialog &dialog) {
-        QVERIFY(dialog.CheckBox4->isChecked());
-        dialog.CheckBox4->click();
-        dialog.CloseButton->click();
+        QVERIFY(decodeBox(dialog)->isChecked());
+        decodeBox(dialog)->click();
+        closeButton(dialog)->click();
     }));
     QCOMPARE(readDecode(m_root->path()), QString());
-    QVERIFY(!form->decodeSwitch);
+    QVERIFY(!MainWindowProbe(*form).decode());
     // Off: the compressed bytes are read as they stand, and hold no address.
     QCOMPARE(scanAdding(*form, writeGzip(QStringLiteral("off.gz"), "Mail from outside@example.zz")),
              QStringList{"inside@example.zz"});
-    QCOMPARE(form->fileScanList->stringList().last(),
+    QCOMPARE(MainWindowProbe(*form).fileQueue()->stringList().last(),
              QDir(m_startPath).filePath(QStringLiteral("off.gz")) + " + Plus  - Scan Completed");
 }
 

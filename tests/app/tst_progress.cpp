@@ -121,10 +121,10 @@ void TestProgress::gaugeRules()
 
 void TestProgress::gaugePaintsOnlyWhenThePercentageChanges()
 {
-    ProgressWindow *form2 = m_form->Form2;
-    form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form2));
-    Gauge *gauge = form2->Gauge1;
+    ProgressWindow *progressWindow = probe().progress();
+    progressWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(progressWindow));
+    Gauge *gauge = progressWindow->gauge();
     gauge->setMaximum(1000000);
     gauge->setPosition(0);
     QCoreApplication::processEvents();
@@ -140,7 +140,7 @@ void TestProgress::gaugePaintsOnlyWhenThePercentageChanges()
     for (int position = 1000000; position <= 1100000; ++position)
         gauge->setPosition(position);
     QVERIFY(paints.count <= 101);
-    form2->hide();
+    progressWindow->hide();
 }
 
 void TestProgress::gaugeShowsItsPercentage()
@@ -167,135 +167,139 @@ void TestProgress::gaugeShowsItsPercentage()
 
 void TestProgress::progressWindowAsBuilt()
 {
-    ProgressWindow *form2 = m_form->Form2;
-    QVERIFY(!form2->isVisible());
-    QCOMPARE(form2->windowTitle(), QStringLiteral("Email Address Trawlix"));
-    QCOMPARE(form2->size(), QSize(262, 43));
-    QCOMPARE(form2->minimumSize(), form2->maximumSize());
-    QVERIFY(form2->windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(form2->isWindow());
-    QVERIFY(!form2->isModal());
-    QCOMPARE(form2->Label1->pos(), QPoint(9, 10));
-    QCOMPARE(form2->Gauge1->geometry(), QRect(8, 25, 246, 13));
-    QCOMPARE(form2->Gauge1->maximum(), 100);
-    QCOMPARE(form2->Gauge1->position(), 0);
+    ProgressWindow *progressWindow = probe().progress();
+    QVERIFY(!progressWindow->isVisible());
+    QCOMPARE(progressWindow->windowTitle(), QStringLiteral("Email Address Trawlix"));
+    QCOMPARE(progressWindow->size(), QSize(262, 43));
+    QCOMPARE(progressWindow->minimumSize(), progressWindow->maximumSize());
+    QVERIFY(progressWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(progressWindow->isWindow());
+    QVERIFY(!progressWindow->isModal());
+    QCOMPARE(progressWindow->captionLabel()->pos(), QPoint(9, 10));
+    QCOMPARE(progressWindow->gauge()->geometry(), QRect(8, 25, 246, 13));
+    QCOMPARE(progressWindow->gauge()->maximum(), 100);
+    QCOMPARE(progressWindow->gauge()->position(), 0);
 }
 
 void TestProgress::closingTheProgressWindowOnlyHidesIt()
 {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    ProgressWindow *form2 = m_form->Form2;
-    form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form2));
-    QVERIFY(form2->close());
-    QVERIFY(!form2->isVisible());
+    ProgressWindow *progressWindow = probe().progress();
+    progressWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(progressWindow));
+    QVERIFY(progressWindow->close());
+    QVERIFY(!progressWindow->isVisible());
     QVERIFY(m_form->isVisible());
 
     // Later calls keep setting the hidden window.
-    m_form->updateform(true, 10, 0, QStringLiteral("Deleting Records....Please Wait"));
-    QCOMPARE(form2->Label1->text(), QStringLiteral("Deleting Records....Please Wait"));
-    QCOMPARE(m_form->Form2, form2);
-    QVERIFY(!form2->isVisible());
+    m_form->updateProgress(true, 10, 0, QStringLiteral("Deleting Records....Please Wait"));
+    QCOMPARE(progressWindow->captionLabel()->text(),
+             QStringLiteral("Deleting Records....Please Wait"));
+    QCOMPARE(probe().progress(), progressWindow);
+    QVERIFY(!progressWindow->isVisible());
 }
 
 void TestProgress::startproAndEndproAreNotCounted()
 {
     // endpro without startpro: the panel stays enabled and no cursor is left behind.
-    m_form->endpro();
-    QVERIFY(m_form->Panel1->isEnabled());
+    m_form->endProgress();
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 
-    m_form->startpro();
-    QVERIFY(!m_form->Panel1->isEnabled());
+    m_form->beginProgress();
+    QVERIFY(!probe().toolPanel()->isEnabled());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    m_form->startpro();
-    m_form->endpro();
-    QVERIFY(m_form->Panel1->isEnabled());
+    m_form->beginProgress();
+    m_form->endProgress();
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    m_form->endpro();
-    QVERIFY(m_form->Panel1->isEnabled());
+    m_form->endProgress();
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestProgress::updateformSetsMaximumBeforePosition()
 {
-    ProgressWindow *form2 = m_form->Form2;
-    form2->Gauge1->setMaximum(2);
-    form2->Gauge1->setPosition(2);
+    ProgressWindow *progressWindow = probe().progress();
+    progressWindow->gauge()->setMaximum(2);
+    progressWindow->gauge()->setPosition(2);
 
     // Were the position set first, it would be clamped to the old maximum of 2.
-    m_form->updateform(true, 100, 50, QStringLiteral("Scanning File....Please Wait"));
-    QCOMPARE(form2->Gauge1->maximum(), 100);
-    QCOMPARE(form2->Gauge1->position(), 50);
-    QVERIFY(form2->Gauge1->isVisibleTo(form2));
-    QCOMPARE(form2->Label1->text(), QStringLiteral("Scanning File....Please Wait"));
+    m_form->updateProgress(true, 100, 50, QStringLiteral("Scanning File....Please Wait"));
+    QCOMPARE(progressWindow->gauge()->maximum(), 100);
+    QCOMPARE(progressWindow->gauge()->position(), 50);
+    QVERIFY(progressWindow->gauge()->isVisibleTo(progressWindow));
+    QCOMPARE(progressWindow->captionLabel()->text(),
+             QStringLiteral("Scanning File....Please Wait"));
     // The label is sized to its text.
-    QVERIFY(form2->Label1->width()
-            >= form2->Label1->fontMetrics().horizontalAdvance(form2->Label1->text()));
+    QVERIFY(progressWindow->captionLabel()->width()
+            >= progressWindow->captionLabel()->fontMetrics().horizontalAdvance(
+                progressWindow->captionLabel()->text()));
 
-    m_form->updateform(false, 0, 0, QStringLiteral("Rebuilding List Indexes....Please Wait"));
-    QVERIFY(!form2->Gauge1->isVisibleTo(form2));
-    QCOMPARE(form2->Gauge1->maximum(), 0);
-    QCOMPARE(form2->Gauge1->percentDone(), 0);
-    QCOMPARE(form2->Label1->text(), QStringLiteral("Rebuilding List Indexes....Please Wait"));
-    QVERIFY(!form2->isVisible()); // updateform neither shows nor hides the window
+    m_form->updateProgress(false, 0, 0, QStringLiteral("Rebuilding List Indexes....Please Wait"));
+    QVERIFY(!progressWindow->gauge()->isVisibleTo(progressWindow));
+    QCOMPARE(progressWindow->gauge()->maximum(), 0);
+    QCOMPARE(progressWindow->gauge()->percentDone(), 0);
+    QCOMPARE(progressWindow->captionLabel()->text(),
+             QStringLiteral("Rebuilding List Indexes....Please Wait"));
+    QVERIFY(!progressWindow->isVisible()); // updateform neither shows nor hides the window
 }
 
 void TestProgress::updateformAndFixupPaintAtOnce()
 {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    ProgressWindow *form2 = m_form->Form2;
-    form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form2));
+    ProgressWindow *progressWindow = probe().progress();
+    progressWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(progressWindow));
     QCoreApplication::processEvents();
 
     // No event is processed in between: the paints happen inside the calls.
-    PaintCounter label(form2->Label1);
-    m_form->updateform(false, 0, 0, QStringLiteral("Copying Selection...Please Wait"));
+    PaintCounter label(progressWindow->captionLabel());
+    m_form->updateProgress(false, 0, 0, QStringLiteral("Copying Selection...Please Wait"));
     QVERIFY(label.count >= 1);
 
     // (A list's viewport is painted by its scroll area directly, unseen by event filters.)
-    PaintCounter counts(m_form->StatusBar1);
-    PaintCounter addresses(m_form->listbox1);
-    PaintCounter panel(m_form->Panel1);
-    m_form->fixup();
+    PaintCounter counts(probe().countsLine());
+    PaintCounter addresses(probe().addressView());
+    PaintCounter panel(probe().toolPanel());
+    m_form->repaintNow();
     QVERIFY(counts.count >= 1);
     QVERIFY(addresses.count >= 1);
     QVERIFY(panel.count >= 1);
 
-    PaintCounter progress(form2);
-    form2->fixup();
+    PaintCounter progress(progressWindow);
+    progressWindow->repaintNow();
     QVERIFY(progress.count >= 1);
-    form2->hide();
+    progressWindow->hide();
 }
 
 void TestProgress::displaystatusCountsAndResetsTheCaption()
 {
-    m_form->addressList->setEntries(
+    probe().addresses()->setEntries(
         {QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
-    m_form->listbox1->setSelectionFlags({false, true});
-    m_form->filesSaved = 7;
-    m_form->StatusBar2->setText(QStringLiteral("Scanning File : /tmp/x.txt"));
+    probe().addressView()->setSelectionFlags({false, true});
+    probe().pagesSaved() = 7;
+    probe().fileQueueCaption()->setText(QStringLiteral("Scanning File : /tmp/x.txt"));
 
-    m_form->Displaystatus();
+    m_form->updateStatus();
 
-    QCOMPARE(m_form->StatusBar1->text(),
+    QCOMPARE(probe().countsLine()->text(),
              QStringLiteral("Addresses displayed: 2   Selected: 1   Files Saved:  7"));
-    QCOMPARE(m_form->StatusBar2->text(), QStringLiteral("File Scan List"));
-    QCOMPARE(m_form->displayedCount, 2);
-    QCOMPARE(m_form->selectedCount, 1);
+    QCOMPARE(probe().fileQueueCaption()->text(), QStringLiteral("File Scan List"));
+    QCOMPARE(probe().displayedCount(), 2);
+    QCOMPARE(probe().selectedCount(), 1);
 
     // Plain numbers, never grouped into thousands.
     QStringList many;
     for (int i = 0; i < 1520; ++i)
         many << QStringLiteral("user%1@example.com").arg(i, 4, 10, QLatin1Char('0'));
-    m_form->addressList->setEntries(many);
-    m_form->filesSaved = 0;
-    m_form->Displaystatus();
-    QCOMPARE(m_form->StatusBar1->text(),
+    probe().addresses()->setEntries(many);
+    probe().pagesSaved() = 0;
+    m_form->updateStatus();
+    QCOMPARE(probe().countsLine()->text(),
              QStringLiteral("Addresses displayed: 1520   Selected: 0   Files Saved:  0"));
 }
 

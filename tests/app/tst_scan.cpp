@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <memory>
 
+using trawlix::MainWindowProbe;
+
 using trawlix::crlfLines;
 using trawlix::DesktopCall;
 using trawlix::numbered;
@@ -75,8 +77,8 @@ public:
 private:
     void note()
     {
-        panelEnabledAtDialog << form->Panel1->isEnabled();
-        progressShownAtDialog << form->Form2->isVisible();
+        panelEnabledAtDialog << MainWindowProbe(*form).toolPanel()->isEnabled();
+        progressShownAtDialog << MainWindowProbe(*form).progress()->isVisible();
     }
 };
 
@@ -92,12 +94,12 @@ public:
     {
         // Events first: an earlier scan's hiding may not have reached the window yet.
         QCoreApplication::processEvents();
-        form->Form2->show();
-        if (!QTest::qWaitForWindowExposed(form->Form2))
+        MainWindowProbe(*form).progress()->show();
+        if (!QTest::qWaitForWindowExposed(MainWindowProbe(*form).progress()))
             qWarning("progress window not exposed");
         QCoreApplication::processEvents();
-        form->Form2->Label1->installEventFilter(this);
-        form->Form2->Gauge1->installEventFilter(this);
+        MainWindowProbe(*form).progress()->captionLabel()->installEventFilter(this);
+        MainWindowProbe(*form).progress()->gauge()->installEventFilter(this);
     }
 
     QStringList captions;  // successive distinct captions
@@ -108,11 +110,12 @@ protected:
     {
         if (event->type() != QEvent::Paint)
             return false;
-        const QString caption = m_form->Form2->Label1->text();
-        if (watched == m_form->Form2->Label1 && (captions.isEmpty() || captions.last() != caption))
+        const QString caption = MainWindowProbe(*m_form).progress()->captionLabel()->text();
+        if (watched == MainWindowProbe(*m_form).progress()->captionLabel()
+            && (captions.isEmpty() || captions.last() != caption))
             captions << caption;
         // The gauge moves once the line is set.
-        const QString line = m_form->StatusBar2->text();
+        const QString line = MainWindowProbe(*m_form).fileQueueCaption()->text();
         if (line.startsWith(QLatin1String("Scanning File : "))
             && (scanLines.isEmpty() || scanLines.last() != line))
             scanLines << line;
@@ -175,10 +178,10 @@ private:
                const QString &saveto = QString());
     QString writeFile(const QString &name, const QByteArray &bytes);
     void queue(const QStringList &paths, bool adding = true);
-    void scan() { m_form->scan1->trigger(); }
-    QStringList queueEntries() const { return m_form->fileScanList->stringList(); }
-    QStringList listEntries() const { return m_form->addressList->entries(); }
-    QString countsLine() const { return m_form->StatusBar1->text(); }
+    void scan() { probe().action("scan")->trigger(); }
+    QStringList queueEntries() const { return probe().fileQueue()->stringList(); }
+    QStringList listEntries() const { return probe().addresses()->entries(); }
+    QString countsLine() const { return probe().countsLine()->text(); }
     void verifyUsable();
 
     std::unique_ptr<QTemporaryDir> m_save; // the save folder
@@ -222,16 +225,16 @@ QString TestScan::writeFile(const QString &name, const QByteArray &bytes)
 void TestScan::queue(const QStringList &paths, bool adding)
 {
     m_desktop->answerOpenFiles(paths);
-    (adding ? m_form->SelectFiles1 : m_form->RemoveFrom1)->trigger();
+    (adding ? probe().action("addFiles") : probe().action("removeFiles"))->trigger();
 }
 
 void TestScan::verifyUsable()
 {
-    QVERIFY(!m_form->busy);
-    QVERIFY(!m_form->Form2->isVisible());
-    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(!probe().busy());
+    QVERIFY(!probe().progress()->isVisible());
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(m_form->StatusBar2->text(), QStringLiteral("File Scan List"));
+    QCOMPARE(probe().fileQueueCaption()->text(), QStringLiteral("File Scan List"));
 }
 
 void TestScan::queueingAsksAndAppends_data()
@@ -256,7 +259,7 @@ void TestScan::queueingAsksAndAppends()
     m_desktop->clearCalls();
     m_desktop->panelEnabledAtDialog.clear();
     // The open folder setting is read at every use.
-    m_form->pref->openFrom = QStringLiteral("/srv/mail");
+    probe().settings()->openFrom = QStringLiteral("/srv/mail");
 
     // In the order the dialog gives them, not sorted.
     queue({QStringLiteral("/b/second.htm"), QStringLiteral("/a/first.txt")}, adding);
@@ -274,21 +277,18 @@ void TestScan::queueingAsksAndAppends()
     QVERIFY(calls[0].multiSelect);
     // Add Files disables the tool panel while its dialog is open; Remove Files does not.
     QCOMPARE(m_desktop->panelEnabledAtDialog, QList<bool>{panelEnabled});
-    QVERIFY(m_form->Panel1->isEnabled());
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 
     const QStringList added
         = {QStringLiteral("/b/second.htm") + marker, QStringLiteral("/a/first.txt") + marker};
     QCOMPARE(queueEntries(), QStringList{QStringLiteral("/earlier.txt") + Plus} + added);
-    QStringList scratch;
-    for (int row = 0; row < m_form->ListBox3->count(); ++row)
-        scratch << m_form->ListBox3->item(row)->text();
-    QCOMPARE(scratch, added);
+    QCOMPARE(probe().chosenFiles(), added);
 
     // Read back by position: the last eight characters are the mode.
-    QCOMPARE(m_form->getfiletype(added[0]), !adding);
-    QCOMPARE(m_form->getfilenametoscan(added[0]), QStringLiteral("/b/second.htm"));
-    QVERIFY(!m_form->getfiletype(QStringLiteral("/x - minus")));
+    QCOMPARE(m_form->isRemovingEntry(added[0]), !adding);
+    QCOMPARE(m_form->queuedPath(added[0]), QStringLiteral("/b/second.htm"));
+    QVERIFY(!m_form->isRemovingEntry(QStringLiteral("/x - minus")));
 }
 
 void TestScan::cancelledQueueingChangesNothing()
@@ -298,8 +298,8 @@ void TestScan::cancelledQueueingChangesNothing()
     queue({}, true);
     queue({}, false);
     QCOMPARE(queueEntries(), QStringList{QStringLiteral("/kept.txt") + Plus});
-    QCOMPARE(m_form->ListBox3->count(), 1);
-    QVERIFY(m_form->Panel1->isEnabled());
+    QCOMPARE(probe().chosenFiles().size(), 1);
+    QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -308,22 +308,22 @@ void TestScan::toolButtonsRunTheCommands()
     start();
     const QString file = writeFile(QStringLiteral("a.txt"), "mail anna.lee@example.com now");
     m_desktop->answerOpenFiles({file});
-    m_form->AddButton->click();
+    probe().toolButton("addFilesButton")->click();
     m_desktop->answerOpenFiles({file});
-    m_form->RemoveButton->click();
+    probe().toolButton("removeFilesButton")->click();
     QCOMPARE(queueEntries(), (QStringList{file + Plus, file + Minus}));
-    m_form->ScanButton->click();
+    probe().toolButton("scanButton")->click();
     QCOMPARE(queueEntries(), (QStringList{file + Plus + Completed, file + Minus + Completed}));
-    m_form->ClearButton->click();
+    probe().toolButton("clearQueueButton")->click();
     QVERIFY(queueEntries().isEmpty());
 }
 
 void TestScan::clearFileListEmptiesOnlyTheQueue()
 {
     start();
-    m_form->addressList->addEntry(QStringLiteral("kept@example.com"));
+    probe().addresses()->addEntry(QStringLiteral("kept@example.com"));
     queue({QStringLiteral("/one.txt"), QStringLiteral("/two.txt")});
-    m_form->ClearScanHistory1->trigger();
+    probe().action("clearQueue")->trigger();
     QVERIFY(queueEntries().isEmpty());
     QCOMPARE(listEntries(), QStringList{QStringLiteral("kept@example.com")});
     QVERIFY(m_desktop->errors().isEmpty());
@@ -371,7 +371,7 @@ void TestScan::scanMergesAddingAndRemovingFiles()
     const QString b
         = writeFile(QStringLiteral("b.txt"), "<a href=\"mailto:BOB.ROSS@EXAMPLE.ORG\">Bob</a>");
     for (const QString &entry : typed)
-        QVERIFY(m_form->addressList->addEntry(entry));
+        QVERIFY(probe().addresses()->addEntry(entry));
     QStringList queuedEntries;
     for (const QString &item : queued) {
         const QString path = item.startsWith(u'a') ? a : b;
@@ -397,17 +397,17 @@ void TestScan::scanShowsProgressAndEndsUsable()
     const QByteArray text = "one carla.mayer@example.com two\n";
     const QString path = writeFile(QStringLiteral("mail.txt"), text);
     queue({path});
-    PaintProbe probe(m_form.get());
+    PaintProbe paints(m_form.get());
 
     scan();
 
-    QCOMPARE(probe.captions, (QStringList{Preparing, Scanning, Rebuilding}));
-    QCOMPARE(probe.scanLines, QStringList{QStringLiteral("Scanning File : ") + path});
+    QCOMPARE(paints.captions, (QStringList{Preparing, Scanning, Rebuilding}));
+    QCOMPARE(paints.scanLines, QStringList{QStringLiteral("Scanning File : ") + path});
     // The gauge ran over the file's bytes to the end.
-    QVERIFY(m_form->Form2->Gauge1->isHidden()); // hidden again for the last caption
-    QCOMPARE(m_form->Form2->Gauge1->maximum(), 0);
+    QVERIFY(probe().progress()->gauge()->isHidden()); // hidden again for the last caption
+    QCOMPARE(probe().progress()->gauge()->maximum(), 0);
     QCOMPARE(listEntries(), QStringList{QStringLiteral("carla.mayer@example.com")});
-    QCOMPARE(m_form->displayedCount, 1);
+    QCOMPARE(probe().displayedCount(), 1);
     verifyUsable();
 }
 
@@ -417,18 +417,18 @@ void TestScan::emptyQueueKeepsEntriesButNotTheSelection()
     const QStringList kept
         = {QStringLiteral("anna.lee@example.com"), QStringLiteral("Bob@Example.org")};
     for (const QString &entry : kept)
-        m_form->addressList->addEntry(entry);
-    m_form->listbox1->selectAllEntries();
-    QCOMPARE(m_form->selectedCount, 2);
-    PaintProbe probe(m_form.get());
+        probe().addresses()->addEntry(entry);
+    probe().addressView()->selectAllEntries();
+    QCOMPARE(probe().selectedCount(), 2);
+    PaintProbe paints(m_form.get());
 
     scan();
 
     QCOMPARE(listEntries(), kept);
-    QCOMPARE(m_form->listbox1->selectedCount(), 0);
+    QCOMPARE(probe().addressView()->selectedCount(), 0);
     QCOMPARE(countsLine(),
              QStringLiteral("Addresses displayed: 2   Selected: 0   Files Saved:  0"));
-    QCOMPARE(probe.captions, (QStringList{Preparing, Rebuilding}));
+    QCOMPARE(paints.captions, (QStringList{Preparing, Rebuilding}));
     verifyUsable();
 }
 
@@ -454,7 +454,7 @@ void TestScan::secondScanDropsMarkedEntriesFirst()
     const QString second
         = writeFile(folder + QStringLiteral("/second.txt"), "bob.ross@example.org");
     queue({second});
-    PaintProbe probe(m_form.get());
+    PaintProbe paints(m_form.get());
     scan();
 
     const bool marked = folder != QLatin1String("plain");
@@ -464,7 +464,7 @@ void TestScan::secondScanDropsMarkedEntriesFirst()
         expected << QStringLiteral("bob.ross@example.org");
     QCOMPARE(listEntries(), expected);
     // Nothing of the first scan's files was read again.
-    QCOMPARE(probe.scanLines,
+    QCOMPARE(paints.scanLines,
              marked ? QStringList() : QStringList{QStringLiteral("Scanning File : ") + second});
 }
 
@@ -525,14 +525,17 @@ void TestScan::commandsDuringAScanDoNothing()
     m_desktop->answerOpenFiles({QStringLiteral("/not/queued.txt")});
     m_desktop->answerConfirm(true);
 
-    const QList<QAction *> commands = {m_form->scan1,        m_form->SelectFiles1,
-                                       m_form->RemoveFrom1,  m_form->ClearScanHistory1,
-                                       m_form->Preferences1, m_form->Exit1};
+    const QList<QAction *> commands = {probe().action("scan"),
+                                       probe().action("addFiles"),
+                                       probe().action("removeFiles"),
+                                       probe().action("clearQueue"),
+                                       probe().action("editPreferences"),
+                                       probe().action("exit")};
     const auto tryAll = [&] {
-        QVERIFY(m_form->busy);
+        QVERIFY(probe().busy());
         for (QAction *action : commands)
             action->trigger();
-        m_form->ScanButton->click(); // the tool panel is disabled
+        probe().toolButton("scanButton")->click(); // the tool panel is disabled
     };
     // While the first file is being read...
     trawlix::ReadHold hold("first.txt");
@@ -542,17 +545,17 @@ void TestScan::commandsDuringAScanDoNothing()
         triedWhileReading = true;
         hold.release();
     };
-    m_form->scanReadStep = hold.step();
+    probe().readStep() = hold.step();
     // ...and between the files, when the first overflow file has been written.
     int savedBefore = -1;
     int savedAfter = -1;
-    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this,
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex &index) {
                 if (index.row() != 1 || savedBefore >= 0)
                     return;
-                savedBefore = m_form->filesSaved;
+                savedBefore = probe().pagesSaved();
                 tryAll();
-                savedAfter = m_form->filesSaved;
+                savedAfter = probe().pagesSaved();
             });
 
     scan();
@@ -564,7 +567,7 @@ void TestScan::commandsDuringAScanDoNothing()
     QCOMPARE(listEntries(),
              (QStringList{QStringLiteral("carl.west@example.net"),
                           QStringLiteral("dora.kent@example.com")}));
-    QCOMPARE(m_form->filesSaved, 1);
+    QCOMPARE(probe().pagesSaved(), 1);
     QVERIFY2(m_desktop->calls().isEmpty(), qPrintable(m_desktop->calls().value(0).toString()));
     QVERIFY(!m_desktop->allAnswersUsed());
     QVERIFY(m_form->isVisible());
@@ -582,11 +585,11 @@ void TestScan::helpAnswersWhileAFileIsRead()
     trawlix::ReadHold hold("mail.txt");
     bool busyMeanwhile = false;
     hold.onHeld = [&] {
-        busyMeanwhile = m_form->busy;
-        m_form->HelpTopics1->trigger();
+        busyMeanwhile = probe().busy();
+        probe().action("showHelpTopics")->trigger();
         hold.release();
     };
-    m_form->scanReadStep = hold.step();
+    probe().readStep() = hold.step();
 
     scan();
 
@@ -605,16 +608,16 @@ void TestScan::numbersSwitchAsTheScanStarts()
     start();
     const QString path = writeFile(QStringLiteral("digits.txt"), "write to anna.lee2@example.com");
     queue({path, path});
-    m_form->numbersSwitch = true;
-    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this,
-            [this] { m_form->numbersSwitch = false; });
+    probe().numbers() = true;
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this,
+            [this] { probe().numbers() = false; });
     scan();
     QCOMPARE(listEntries(), QStringList{QStringLiteral("anna.lee2@example.com")});
-    QVERIFY(!m_form->numbersSwitch);
+    QVERIFY(!probe().numbers());
 
     // Without digits "2" ends the token and "@example.com" alone is no address.
     queue({path});
-    m_form->addressList->clear();
+    probe().addresses()->clear();
     scan();
     QVERIFY(listEntries().isEmpty());
 }
@@ -636,9 +639,9 @@ void TestScan::gaugeOfAFileBeyond32Bits()
     int maximum = -1;
     int position = -1;
     // Read when the file's entry gets its suffix, right after the file.
-    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [&] {
-        maximum = m_form->Form2->Gauge1->maximum();
-        position = m_form->Form2->Gauge1->position();
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this, [&] {
+        maximum = probe().progress()->gauge()->maximum();
+        position = probe().progress()->gauge()->position();
     });
 
     scan();
@@ -667,7 +670,7 @@ void TestScan::cancelStopsTheScan()
     QFETCH(QString, how);
     start(QStringLiteral("2"), true);
     const QString typed = QStringLiteral("kept.typed@example.net");
-    m_form->addressList->addEntry(typed);
+    probe().addresses()->addEntry(typed);
     // Three addresses and the typed one: one overflow page of two, two left.
     const QString one
         = writeFile(QStringLiteral("one.txt"),
@@ -687,18 +690,19 @@ void TestScan::cancelStopsTheScan()
         // Cancel comes once its suffix shows, as the user would see it.
         if (laterFile)
             QTRY_VERIFY(queueEntries().constFirst().endsWith(Completed));
-        progressShown = m_form->Form2->isVisible() && m_form->Form2->CancelButton->isVisible();
+        progressShown
+            = probe().progress()->isVisible() && probe().progress()->cancelButton()->isVisible();
         sinceCancel.start();
         if (how == QLatin1String("button"))
-            m_form->Form2->CancelButton->click();
+            probe().progress()->cancelButton()->click();
         else if (how == QLatin1String("escape progress"))
-            QTest::keyClick(m_form->Form2, Qt::Key_Escape);
+            QTest::keyClick(probe().progress(), Qt::Key_Escape);
         else {
             QApplication::setActiveWindow(m_form.get()); // as a click on it would
-            QTest::keyClick(m_form->listbox1, Qt::Key_Escape);
+            QTest::keyClick(probe().addressView(), Qt::Key_Escape);
         }
     };
-    m_form->scanReadStep = hold.step();
+    probe().readStep() = hold.step();
 
     scan();
 
@@ -715,7 +719,7 @@ void TestScan::cancelStopsTheScan()
         QFile page(m_save->filePath(QStringLiteral("File1.txt")));
         QVERIFY(page.open(QIODevice::ReadOnly));
         QCOMPARE(page.readAll(), QByteArray("anna.lee@example.com\r\nbob.ross@example.org\r\n"));
-        QCOMPARE(m_form->filesSaved, 1);
+        QCOMPARE(probe().pagesSaved(), 1);
     } else {
         QCOMPARE(listEntries(), QStringList{typed});
         QVERIFY(QDir(m_save->path()).isEmpty());
@@ -724,13 +728,13 @@ void TestScan::cancelStopsTheScan()
              QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
                  .arg(listEntries().size())
                  .arg(laterFile ? 1 : 0));
-    QVERIFY(!m_form->Form2->CancelButton->isVisible());
+    QVERIFY(!probe().progress()->cancelButton()->isVisible());
     QVERIFY(m_desktop->errors().isEmpty());
     verifyUsable();
 
     // The next Scan reads the file again.
-    m_form->scanReadStep = {};
-    m_form->pref->listMax = QStringLiteral("100");
+    probe().readStep() = {};
+    probe().settings()->listMax = QStringLiteral("100");
     scan();
     QCOMPARE(queueEntries(), (QStringList{big + Plus + Completed, after + Plus + Completed}));
     QVERIFY(listEntries().contains(QStringLiteral("ed.north@example.com")));
@@ -748,7 +752,7 @@ void TestScan::cancelWhileAnOverflowPromptWaits()
     m_desktop->answerSaveFile(m_save->filePath(QStringLiteral("chosen.txt")));
     m_desktop->answerSaveFile(m_save->filePath(QStringLiteral("never.txt")));
     // Cancel comes while the first page's question is open.
-    m_desktop->duringSave = [this] { m_form->Form2->CancelButton->click(); };
+    m_desktop->duringSave = [this] { probe().progress()->cancelButton()->click(); };
 
     scan();
 
@@ -761,28 +765,28 @@ void TestScan::cancelWhileAnOverflowPromptWaits()
     QVERIFY(!QFile::exists(m_save->filePath(QStringLiteral("never.txt"))));
     QCOMPARE(queueEntries(), (QStringList{many + Plus + Completed, after + Plus}));
     QCOMPARE(listEntries(), numberedRange(101, 250));
-    QCOMPARE(m_form->filesSaved, 1);
+    QCOMPARE(probe().pagesSaved(), 1);
     verifyUsable();
 }
 
 void TestScan::cancelButtonOnlyDuringAScan()
 {
     start();
-    QVERIFY(m_form->Form2->CancelButton->isHidden());
-    QCOMPARE(m_form->Form2->size(), QSize(262, 43));
+    QVERIFY(probe().progress()->cancelButton()->isHidden());
+    QCOMPARE(probe().progress()->size(), QSize(262, 43));
     bool shownDuringScan = false;
     QSize sizeDuringScan;
-    connect(m_form->fileScanList, &QAbstractItemModel::dataChanged, this, [&] {
-        shownDuringScan = m_form->Form2->CancelButton->isVisible();
-        sizeDuringScan = m_form->Form2->size();
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this, [&] {
+        shownDuringScan = probe().progress()->cancelButton()->isVisible();
+        sizeDuringScan = probe().progress()->size();
     });
     queue({writeFile(QStringLiteral("a.txt"), "anna.lee@example.com")});
     scan();
     QVERIFY(shownDuringScan);
     QCOMPARE(sizeDuringScan.width(), 262);
     QVERIFY(sizeDuringScan.height() > 43);
-    QVERIFY(m_form->Form2->CancelButton->isHidden());
-    QCOMPARE(m_form->Form2->size(), QSize(262, 43));
+    QVERIFY(probe().progress()->cancelButton()->isHidden());
+    QCOMPARE(probe().progress()->size(), QSize(262, 43));
     // Without a scan, Cancel does nothing (another long command's progress has no button).
     m_form->cancelScan();
     verifyUsable();
@@ -815,7 +819,7 @@ void TestScan::overflowPagesGoToNumberedFiles()
     QStringList shuffled = numberedRange(1, found);
     std::reverse(shuffled.begin(), shuffled.end());
     queue({writeFile(QStringLiteral("many.txt"), shuffled.join(QLatin1Char(' ')).toLatin1())});
-    PaintProbe probe(m_form.get());
+    PaintProbe paints(m_form.get());
 
     scan();
 
@@ -831,9 +835,9 @@ void TestScan::overflowPagesGoToNumberedFiles()
     if (pages == 0)
         captions << Rebuilding;
     QVERIFY(!QFile::exists(m_save->filePath(QStringLiteral("File%1.txt").arg(pages + 1))));
-    QCOMPARE(probe.captions, captions);
+    QCOMPARE(paints.captions, captions);
     QCOMPARE(listEntries(), numberedRange(pages * pageLength + 1, found));
-    QCOMPARE(m_form->filesSaved, pages);
+    QCOMPARE(probe().pagesSaved(), pages);
     QCOMPARE(countsLine(),
              QStringLiteral("Addresses displayed: %1   Selected: 0   Files Saved:  %2")
                  .arg(found - pages * pageLength)
@@ -856,7 +860,7 @@ void TestScan::promptedSave()
     start(QStringLiteral("100"), false);
     queue({writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1())});
     m_desktop->clearCalls();
-    m_form->SaveDialog1.fileName = QStringLiteral("left over.txt"); // from an earlier export
+    probe().saveDialog().fileName = QStringLiteral("left over.txt"); // from an earlier export
     m_desktop->progressShownAtDialog.clear();
     for (const QString &answer : answers)
         m_desktop->answerSaveFile(answer.isEmpty() ? QString() : m_save->filePath(answer));
@@ -883,7 +887,7 @@ void TestScan::promptedSave()
     QCOMPARE(m_desktop->progressShownAtDialog, (QList<bool>{false, false}));
     QCOMPARE(QDir(m_save->path()).entryList(QDir::Files).size(), saved);
     QCOMPARE(listEntries(), numberedRange(201, 250));
-    QCOMPARE(m_form->filesSaved, saved);
+    QCOMPARE(probe().pagesSaved(), saved);
     QCOMPARE(countsLine(),
              QStringLiteral("Addresses displayed: 50   Selected: 0   Files Saved:  %1").arg(saved));
     verifyUsable();
@@ -895,7 +899,7 @@ void TestScan::secondScanOverwritesFile1()
     queue({writeFile(QStringLiteral("one.txt"),
                      "anna.lee@example.com bob.ross@example.org carl.west@example.net")});
     scan();
-    QCOMPARE(m_form->filesSaved, 1);
+    QCOMPARE(probe().pagesSaved(), 1);
 
     queue({writeFile(QStringLiteral("two.txt"), "dora.kent@example.com ed.north@example.com")});
     scan();
@@ -905,7 +909,7 @@ void TestScan::secondScanOverwritesFile1()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("carl.west@example.net\r\ndora.kent@example.com\r\n"));
     QVERIFY(!QFile::exists(m_save->filePath(QStringLiteral("File2.txt"))));
-    QCOMPARE(m_form->filesSaved, 1);
+    QCOMPARE(probe().pagesSaved(), 1);
     QCOMPARE(listEntries(), QStringList{QStringLiteral("ed.north@example.com")});
 }
 
@@ -923,7 +927,7 @@ void TestScan::removalsComeAfterTheCut()
     start(QStringLiteral("100"), true);
     // Typed in by hand, one more than Listmax allows.
     for (const QString &entry : numberedRange(1, 101))
-        m_form->addressList->addEntry(entry);
+        probe().addresses()->addEntry(entry);
     if (queueRemovals) {
         // Would bring the list back to 96, but the cut comes first.
         queue({writeFile(QStringLiteral("remove.txt"), numberedRange(1, 5).join(u' ').toLatin1())},
@@ -955,12 +959,12 @@ void TestScan::unwritableOverflowFileLosesNothing()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    m_form->addressList->addEntry(QStringLiteral("Zoe@Example.com"));
+    probe().addresses()->addEntry(QStringLiteral("Zoe@Example.com"));
     const QString first
         = writeFile(QStringLiteral("first.txt"), numberedRange(1, 250).join(u' ').toLatin1());
     const QString second = writeFile(QStringLiteral("second.txt"), "zed.last@example.com");
     queue({first, second});
-    m_form->listbox1->selectAllEntries();
+    probe().addressView()->selectAllEntries();
 
     scan();
 
@@ -971,16 +975,16 @@ void TestScan::unwritableOverflowFileLosesNothing()
     // The scan stopped at the page that could not be saved, and kept it.
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus}));
     QCOMPARE(listEntries(), numberedRange(1, 250) << QStringLiteral("Zoe@Example.com"));
-    QCOMPARE(m_form->filesSaved, 0);
+    QCOMPARE(probe().pagesSaved(), 0);
     QCOMPARE(countsLine(),
              QStringLiteral("Addresses displayed: 251   Selected: 0   Files Saved:  0"));
     verifyUsable();
 
     // Usable again: with a folder to save in, the next scan goes on with what is left.
-    m_form->pref->saveTo = m_save->path();
+    probe().settings()->saveTo = m_save->path();
     scan();
     QCOMPARE(queueEntries(), QStringList{second + Plus + Completed});
-    QCOMPARE(m_form->filesSaved, 2);
+    QCOMPARE(probe().pagesSaved(), 2);
     QCOMPARE(listEntries(),
              numberedRange(201, 250)
                  << QStringLiteral("zed.last@example.com") << QStringLiteral("Zoe@Example.com"));

@@ -24,6 +24,8 @@
 
 #include <sys/stat.h>
 
+using trawlix::MainWindowProbe;
+
 using trawlix::ScriptedDesktop;
 
 namespace {
@@ -126,17 +128,17 @@ void TestStartup::firstStartStoresTheDefaults()
                                   QString(),   QStringLiteral("0"), QStringLiteral("5000")};
     QCOMPARE(readSettings(m_root->path()), expected);
     QVERIFY(!(form.windowState() & Qt::WindowMaximized));
-    QCOMPARE(form.listbox1->columns(), 3);
-    QCOMPARE(form.startDirectory, m_startPath);
-    QCOMPARE(form.helpFileName, QStringLiteral("Trawlix.hlp"));
-    QCOMPARE(form.OpenDialog1.initialDir, m_startPath);
-    QCOMPARE(form.SaveDialog1.initialDir, m_startPath);
-    QVERIFY(!form.numbersSwitch);
-    QVERIFY(!form.autosaveSwitch);
-    QCOMPARE(form.filesSaved, 0);
+    QCOMPARE(MainWindowProbe(form).addressView()->columns(), 3);
+    QCOMPARE(MainWindowProbe(form).startDirectory(), m_startPath);
+    QCOMPARE(MainWindowProbe(form).helpFileName(), QStringLiteral("Trawlix.hlp"));
+    QCOMPARE(MainWindowProbe(form).openDialog().initialDir, m_startPath);
+    QCOMPARE(MainWindowProbe(form).saveDialog().initialDir, m_startPath);
+    QVERIFY(!MainWindowProbe(form).numbers());
+    QVERIFY(!MainWindowProbe(form).autosave());
+    QCOMPARE(MainWindowProbe(form).pagesSaved(), 0);
     QCOMPARE(form.windowTitle(), QStringLiteral("Email Address Trawlix"));
-    QVERIFY(form.Form2);
-    QVERIFY(!form.Form2->isVisible());
+    QVERIFY(MainWindowProbe(form).progress());
+    QVERIFY(!MainWindowProbe(form).progress()->isVisible());
 }
 
 void TestStartup::anyMaximiseTextOpensMaximised_data()
@@ -180,7 +182,7 @@ void TestStartup::storedColumnsAreShownFromTheStart()
     Stored settings;
     settings.columns = columns;
     auto form = start(settings);
-    QCOMPARE(form->listbox1->columns(), shown);
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), shown);
     QCOMPARE(readSettings(m_root->path()).at(1), columns);
     QVERIFY(m_desktop->errors().isEmpty());
 }
@@ -192,10 +194,10 @@ void TestStartup::vanishedFoldersAreReplacedAndWrittenBack()
     settings.saveTo = m_root->filePath(QStringLiteral("deleted"));
     auto form = start(settings);
 
-    QCOMPARE(form->pref->openFrom, m_startPath);
-    QCOMPARE(form->pref->saveTo, m_startPath);
-    QCOMPARE(form->OpenDialog1.initialDir, m_startPath);
-    QCOMPARE(form->SaveDialog1.initialDir, m_startPath);
+    QCOMPARE(MainWindowProbe(*form).settings()->openFrom, m_startPath);
+    QCOMPARE(MainWindowProbe(*form).settings()->saveTo, m_startPath);
+    QCOMPARE(MainWindowProbe(*form).openDialog().initialDir, m_startPath);
+    QCOMPARE(MainWindowProbe(*form).saveDialog().initialDir, m_startPath);
     const QStringList stored = readSettings(m_root->path());
     QCOMPARE(stored.at(2), m_startPath);
     QCOMPARE(stored.at(3), m_startPath);
@@ -215,10 +217,10 @@ void TestStartup::existingFoldersAndSwitchesAreKept()
     settings.textId = QStringLiteral("2");
     auto form = start(settings);
 
-    QCOMPARE(form->OpenDialog1.initialDir, open.path());
-    QCOMPARE(form->SaveDialog1.initialDir, save.path());
-    QVERIFY(form->autosaveSwitch);
-    QVERIFY(form->numbersSwitch);
+    QCOMPARE(MainWindowProbe(*form).openDialog().initialDir, open.path());
+    QCOMPARE(MainWindowProbe(*form).saveDialog().initialDir, save.path());
+    QVERIFY(MainWindowProbe(*form).autosave());
+    QVERIFY(MainWindowProbe(*form).numbers());
     const QStringList expected
         = {QStringLiteral("x"),   QStringLiteral("3"), open.path(),
            save.path(),           QStringLiteral("3"), QString(),
@@ -238,15 +240,15 @@ void TestStartup::badColumnsIsShownAndSkipsTheRest()
     // Steps before the failure took effect, none after it: nothing was written back,
     // and the status lines were never drawn.
     QVERIFY(form->windowState() & Qt::WindowMaximized);
-    QCOMPARE(form->listbox1->columns(), 3);
-    QCOMPARE(form->pref->listMax, QStringLiteral("5000"));
+    QCOMPARE(MainWindowProbe(*form).addressView()->columns(), 3);
+    QCOMPARE(MainWindowProbe(*form).settings()->listMax, QStringLiteral("5000"));
     QCOMPARE(readSettings(m_root->path()).at(8), QString());
     QCOMPARE(readSettings(m_root->path()).at(4), QString());
-    QCOMPARE(form->StatusBar1->text(), QString());
+    QCOMPARE(MainWindowProbe(*form).countsLine()->text(), QString());
     // The program still starts, usable.
-    QVERIFY(form->Form2);
-    QVERIFY(form->Panel1->isEnabled());
-    QVERIFY(!form->busy);
+    QVERIFY(MainWindowProbe(*form).progress());
+    QVERIFY(MainWindowProbe(*form).toolPanel()->isEnabled());
+    QVERIFY(!MainWindowProbe(*form).busy());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -286,7 +288,7 @@ void TestStartup::unusableSettingsFileStartsWithTheDefaults()
                                   m_startPath, QStringLiteral("0"), QString(),
                                   QString(),   QStringLiteral("0"), QStringLiteral("5000")};
     QCOMPARE(readSettings(m_root->path()), defaults);
-    QCOMPARE(form.listbox1->columns(), 3);
+    QCOMPARE(MainWindowProbe(form).addressView()->columns(), 3);
     if (pipe) {
         QVERIFY(QFileInfo(kept).exists() && !QFileInfo(kept).isFile());
     } else {
@@ -299,24 +301,28 @@ void TestStartup::unusableSettingsFileStartsWithTheDefaults()
 void TestStartup::countsLineFollowsTheList()
 {
     auto form = start();
-    QCOMPARE(form->StatusBar1->text(),
+    QCOMPARE(MainWindowProbe(*form).countsLine()->text(),
              QStringLiteral("Addresses displayed: 0   Selected: 0   Files Saved:  0"));
-    QCOMPARE(form->StatusBar2->text(), QStringLiteral("File Scan List"));
+    QCOMPARE(MainWindowProbe(*form).fileQueueCaption()->text(), QStringLiteral("File Scan List"));
 
     // A selection change by the user is counted at once (listbox1Click).
-    form->addressList->setEntries({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"),
-                                   QStringLiteral("c@example.com")});
+    MainWindowProbe(*form).addresses()->setEntries({QStringLiteral("a@example.com"),
+                                                    QStringLiteral("b@example.com"),
+                                                    QStringLiteral("c@example.com")});
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QRect first = form->listbox1->visualRect(form->addressList->index(0));
-    const QRect third = form->listbox1->visualRect(form->addressList->index(2));
-    QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, {}, first.center());
-    QTest::mouseClick(form->listbox1->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      third.center());
-    QCOMPARE(form->StatusBar1->text(),
+    const QRect first = MainWindowProbe(*form).addressView()->visualRect(
+        MainWindowProbe(*form).addresses()->index(0));
+    const QRect third = MainWindowProbe(*form).addressView()->visualRect(
+        MainWindowProbe(*form).addresses()->index(2));
+    QTest::mouseClick(MainWindowProbe(*form).addressView()->viewport(), Qt::LeftButton, {},
+                      first.center());
+    QTest::mouseClick(MainWindowProbe(*form).addressView()->viewport(), Qt::LeftButton,
+                      Qt::ControlModifier, third.center());
+    QCOMPARE(MainWindowProbe(*form).countsLine()->text(),
              QStringLiteral("Addresses displayed: 3   Selected: 2   Files Saved:  0"));
-    QCOMPARE(form->displayedCount, 3);
-    QCOMPARE(form->selectedCount, 2);
+    QCOMPARE(MainWindowProbe(*form).displayedCount(), 3);
+    QCOMPARE(MainWindowProbe(*form).selectedCount(), 2);
 }
 
 void TestStartup::bandsLieTopToBottom()
@@ -325,25 +331,31 @@ void TestStartup::bandsLieTopToBottom()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-    const QList<QWidget *> bands = {form->Panel1,     form->StatusBar1, form->listbox1,
-                                    form->StatusBar2, form->ListBox5,   form->StatusBar};
+    const QList<QWidget *> bands
+        = {MainWindowProbe(*form).toolPanel(),     MainWindowProbe(*form).countsLine(),
+           MainWindowProbe(*form).addressView(),   MainWindowProbe(*form).fileQueueCaption(),
+           MainWindowProbe(*form).fileQueueView(), MainWindowProbe(*form).statusLine()};
     for (qsizetype i = 1; i < bands.size(); ++i) {
         QVERIFY2(topIn(bands[i - 1], form.get()) + bands[i - 1]->height()
                      <= topIn(bands[i], form.get()),
                  qPrintable(bands[i]->objectName()));
     }
-    QCOMPARE(form->Panel1->height(), 46);
-    QCOMPARE(form->StatusBar1->height(), 22);
-    QCOMPARE(form->StatusBar2->height(), 19);
-    QCOMPARE(form->ListBox5->height(), 56);
-    QCOMPARE(form->StatusBar->height(), 19);
+    QCOMPARE(MainWindowProbe(*form).toolPanel()->height(), 46);
+    QCOMPARE(MainWindowProbe(*form).countsLine()->height(), 22);
+    QCOMPARE(MainWindowProbe(*form).fileQueueCaption()->height(), 19);
+    QCOMPARE(MainWindowProbe(*form).fileQueueView()->height(), 56);
+    QCOMPARE(MainWindowProbe(*form).statusLine()->height(), 19);
     // The splitter lies between the caption bar and the file scan list.
-    QCOMPARE(topIn(form->ListBox5, form.get()) - (topIn(form->StatusBar2, form.get()) + 19), 3);
-    QVERIFY(!form->ListBox3->isVisible());
-    QVERIFY(!form->ListBox2->isVisible());
-    QCOMPARE(form->ListBox5->focusPolicy() & Qt::TabFocus, 0);
-    QCOMPARE(form->listbox1->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(form->ListBox5->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(topIn(MainWindowProbe(*form).fileQueueView(), form.get())
+                 - (topIn(MainWindowProbe(*form).fileQueueCaption(), form.get()) + 19),
+             3);
+    // The two lists are the window's only item views: nothing lies hidden beneath them.
+    QCOMPARE(form->findChildren<QAbstractItemView *>().size(), 2);
+    QCOMPARE(MainWindowProbe(*form).fileQueueView()->focusPolicy() & Qt::TabFocus, 0);
+    QCOMPARE(MainWindowProbe(*form).addressView()->selectionMode(),
+             QAbstractItemView::ExtendedSelection);
+    QCOMPARE(MainWindowProbe(*form).fileQueueView()->selectionMode(),
+             QAbstractItemView::SingleSelection);
 }
 
 void TestStartup::splitterResizesOnlyTheFileScanList()
@@ -353,22 +365,23 @@ void TestStartup::splitterResizesOnlyTheFileScanList()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     // A taller window gives the room to the address list.
-    const int listHeight = form->listbox1->height();
+    const int listHeight = MainWindowProbe(*form).addressView()->height();
     form->resize(form->width(), form->height() + 100);
-    QTRY_COMPARE(form->listbox1->height(), listHeight + 100);
-    QCOMPARE(form->ListBox5->height(), 56);
+    QTRY_COMPARE(MainWindowProbe(*form).addressView()->height(), listHeight + 100);
+    QCOMPARE(MainWindowProbe(*form).fileQueueView()->height(), 56);
 
     // Dragging the splitter gives it to the file scan list.
-    const QList<int> sizes = form->Splitter1->sizes();
-    form->Splitter1->setSizes({sizes[0] - 40, sizes[1] + 40});
-    QTRY_COMPARE(form->ListBox5->height(), 96);
-    QCOMPARE(form->StatusBar2->height(), 19);
+    const QList<int> sizes = MainWindowProbe(*form).splitter()->sizes();
+    MainWindowProbe(*form).splitter()->setSizes({sizes[0] - 40, sizes[1] + 40});
+    QTRY_COMPARE(MainWindowProbe(*form).fileQueueView()->height(), 96);
+    QCOMPARE(MainWindowProbe(*form).fileQueueCaption()->height(), 19);
 }
 
 void TestStartup::toolButtonsInOrder()
 {
     auto form = start();
-    const QList<QToolButton *> buttons = form->Panel1->findChildren<QToolButton *>();
+    const QList<QToolButton *> buttons
+        = MainWindowProbe(*form).toolPanel()->findChildren<QToolButton *>();
     QStringList captions;
     for (const QToolButton *button : buttons) {
         captions << button->text();
@@ -388,39 +401,40 @@ void TestStartup::menuTable_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items"); // caption, tab, shortcut; "-" for a separator
 
-    QTest::newRow("menu bar") << QStringLiteral("MainMenu1")
+    QTest::newRow("menu bar") << QStringLiteral("menuBar")
                               << QStringList{"&File", "&Edit", "&Help"};
-    QTest::newRow("File") << QStringLiteral("File1")
-                          << QStringList{"SelectFiles1 &Add Files... Ctrl+R",
-                                         "AddFolder1 Add F&older...",
-                                         "RemoveFrom1 &Remove Files... Ctrl+O",
-                                         "scan1 &Scan Files Ctrl+D",
-                                         "ClearScanHistory1 &Clear File List",
+    QTest::newRow("File") << QStringLiteral("fileMenu")
+                          << QStringList{"addFiles &Add Files... Ctrl+R",
+                                         "addFolder Add F&older...",
+                                         "removeFiles &Remove Files... Ctrl+O",
+                                         "scan &Scan Files Ctrl+D",
+                                         "clearQueue &Clear File List",
                                          "-",
-                                         "SaveListAs1 Save &List As",
-                                         "SaveSelectedAs1 Sa&ve Selected As",
+                                         "saveListAsMenu Save &List As",
+                                         "saveSelectionAsMenu Sa&ve Selected As",
                                          "-",
-                                         "Preferences1 &Preferences...",
+                                         "editPreferences &Preferences...",
                                          "-",
-                                         "Exit1 E&xit"};
-    QTest::newRow("Save List As") << QStringLiteral(
-        "SaveListAs1") << QStringList{"DelimitedText1 D&elimited Text...", "HTML1 &Web Page..."};
-    QTest::newRow("Save Selected As")
-        << QStringLiteral("SaveSelectedAs1")
-        << QStringList{"DelimitedText2 &Delimited Text...", "WebPage1 &Web Page..."};
-    QTest::newRow("Edit") << QStringLiteral("Edit1")
-                          << QStringList{"AddaEntry1 &Add  Address... ",
+                                         "exit E&xit"};
+    QTest::newRow("Save List As") << QStringLiteral("saveListAsMenu")
+                                  << QStringList{"saveListAsText D&elimited Text...",
+                                                 "saveListAsWebPage &Web Page..."};
+    QTest::newRow("Save Selected As") << QStringLiteral("saveSelectionAsMenu")
+                                      << QStringList{"saveSelectionAsText &Delimited Text...",
+                                                     "saveSelectionAsWebPage &Web Page..."};
+    QTest::newRow("Edit") << QStringLiteral("editMenu")
+                          << QStringList{"addAddress &Add  Address... ",
                                          "-",
-                                         "Copy1 C&opy  Ctrl+C",
-                                         "Find1 &Find... Ctrl+F",
-                                         "Delete1 &Delete Del",
+                                         "copySelection C&opy  Ctrl+C",
+                                         "find &Find... Ctrl+F",
+                                         "deleteSelection &Delete Del",
                                          "-",
-                                         "ClearSelection1 Select &None",
-                                         "InvertSelection1 &Invert Selection Ctrl+I",
+                                         "selectNone Select &None",
+                                         "invertSelection &Invert Selection Ctrl+I",
                                          "-",
-                                         "SelectAll1 &Select All Ctrl+A"};
-    QTest::newRow("Help") << QStringLiteral("Help1")
-                          << QStringList{"HelpTopics1 H&elp Topics...", "-", "About1 &About"};
+                                         "selectAll &Select All Ctrl+A"};
+    QTest::newRow("Help") << QStringLiteral("helpMenu")
+                          << QStringList{"showHelpTopics H&elp Topics...", "-", "showAbout &About"};
 }
 
 void TestStartup::menuTable()
@@ -430,7 +444,7 @@ void TestStartup::menuTable()
     auto form = start();
 
     QStringList found;
-    if (menu == QLatin1String("MainMenu1")) {
+    if (menu == QLatin1String("menuBar")) {
         for (const QAction *action : form->menuBar()->actions())
             found << action->text();
     } else {
@@ -457,17 +471,18 @@ void TestStartup::menuShortcutsWorkWhereverTheFocusIs_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QKeySequence>("keys");
-    QTest::newRow("Del in the file scan list") << "ListBox5"
-                                               << "Delete1" << QKeySequence(Qt::Key_Delete);
-    QTest::newRow("Del in the address list") << "listbox1"
-                                             << "Delete1" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Del in the file scan list") << "fileQueueView"
+                                               << "deleteSelection" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Del in the address list") << "addressView"
+                                             << "deleteSelection" << QKeySequence(Qt::Key_Delete);
     QTest::newRow("Ctrl+A in the address list")
-        << "listbox1"
-        << "SelectAll1" << QKeySequence(Qt::CTRL | Qt::Key_A);
-    QTest::newRow("Ctrl+C in the address list") << "listbox1"
-                                                << "Copy1" << QKeySequence(Qt::CTRL | Qt::Key_C);
-    QTest::newRow("Ctrl+D in the file scan list") << "ListBox5"
-                                                  << "scan1" << QKeySequence(Qt::CTRL | Qt::Key_D);
+        << "addressView"
+        << "selectAll" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("Ctrl+C in the address list")
+        << "addressView"
+        << "copySelection" << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("Ctrl+D in the file scan list") << "fileQueueView"
+                                                  << "scan" << QKeySequence(Qt::CTRL | Qt::Key_D);
 }
 
 void TestStartup::menuShortcutsWorkWhereverTheFocusIs()

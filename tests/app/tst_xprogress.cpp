@@ -30,26 +30,27 @@ namespace {
 class ExposedPaints : public QObject
 {
 public:
-    explicit ExposedPaints(ProgressWindow *form2)
-        : m_form2(form2)
+    explicit ExposedPaints(ProgressWindow *progressWindow)
+        : m_progressWindow(progressWindow)
     {
-        form2->installEventFilter(this);
-        form2->Label1->installEventFilter(this);
+        progressWindow->installEventFilter(this);
+        progressWindow->captionLabel()->installEventFilter(this);
     }
     std::atomic<int> count{0};
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && m_form2->windowHandle()
-            && m_form2->windowHandle()->isExposed() && !m_form2->Label1->text().isEmpty()
-            && m_form2->Label1->text() != QLatin1String("Label1"))
+        if (event->type() == QEvent::Paint && m_progressWindow->windowHandle()
+            && m_progressWindow->windowHandle()->isExposed()
+            && !m_progressWindow->captionLabel()->text().isEmpty()
+            && m_progressWindow->captionLabel()->text() != QLatin1String("Label1"))
             ++count;
         return false;
     }
 
 private:
-    ProgressWindow *m_form2;
+    ProgressWindow *m_progressWindow;
 };
 
 // The share of pixels in which what the X server holds for `window` equals what the widget
@@ -130,9 +131,9 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
             QCOMPARE(file.write(block), block.size());
     }
     m_desktop->answerOpenFiles({path});
-    m_form->SelectFiles1->trigger();
+    probe().action("addFiles")->trigger();
 
-    ExposedPaints paints(m_form->Form2);
+    ExposedPaints paints(probe().progress());
     // The reader thread notes, as it is about to read the first block, whether the progress
     // window had been painted exposed; then it waits for the checks below.
     std::atomic<int> paintedBeforeFirstBlock{-1};
@@ -143,7 +144,8 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
     int mainPaints = 0;
     // In the scan's loop, while the first file's reading is held.
     const auto whileHeld = [&] {
-        QTRY_VERIFY(m_form->StatusBar2->text() == QStringLiteral("Scanning File : ") + path);
+        QTRY_VERIFY(probe().fileQueueCaption()->text()
+                    == QStringLiteral("Scanning File : ") + path);
         statusLine = true;
         // The main window still paints when asked (an expose, a window moved over it).
         struct Counter : QObject
@@ -157,21 +159,21 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
             }
         } counter;
         counter.count = &mainPaints;
-        m_form->StatusBar2->installEventFilter(&counter);
+        probe().fileQueueCaption()->installEventFilter(&counter);
         m_form->update();
-        m_form->StatusBar2->update();
+        probe().fileQueueCaption()->update();
         QTRY_VERIFY(mainPaints > 0);
-        m_form->StatusBar2->removeEventFilter(&counter);
+        probe().fileQueueCaption()->removeEventFilter(&counter);
         // What the X server shows is what the widgets draw: caption, gauge, Cancel.
         QTest::qWait(50);
-        progressInServer = sameInServer(m_form->Form2);
-        const QRect over(m_form->mapFromGlobal(m_form->Form2->frameGeometry().topLeft()),
-                         m_form->Form2->frameGeometry().size());
+        progressInServer = sameInServer(probe().progress());
+        const QRect over(m_form->mapFromGlobal(probe().progress()->frameGeometry().topLeft()),
+                         probe().progress()->frameGeometry().size());
         mainInServer = sameInServer(m_form.get(), over);
         released = true;
     };
-    m_form->scanReadStep = [&](const trawlix::OpenedFile &, trawlix::Recogniser &,
-                               trawlix::WorkingList &, const trawlix::ReadObserver &observer) {
+    probe().readStep() = [&](const trawlix::OpenedFile &, trawlix::Recogniser &,
+                             trawlix::WorkingList &, const trawlix::ReadObserver &observer) {
         paintedBeforeFirstBlock = paints.count.load();
         QMetaObject::invokeMethod(this, whileHeld, Qt::QueuedConnection);
         for (int waited = 0; waited < 20000 && !released && !observer.cancelled->load(); ++waited)
@@ -179,7 +181,7 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
         return std::optional<trawlix::ReadOutcome>();
     };
 
-    m_form->scan1->trigger();
+    probe().action("scan")->trigger();
 
     QVERIFY2(paintedBeforeFirstBlock > 0,
              "the progress window was not painted exposed before the first block");
@@ -187,10 +189,10 @@ void TestXProgress::progressWindowPaintedBeforeTheFirstBlock()
     QVERIFY(mainPaints > 0);
     QVERIFY2(progressInServer > 0.95, qPrintable(QString::number(progressInServer)));
     QVERIFY2(mainInServer > 0.95, qPrintable(QString::number(mainInServer)));
-    QCOMPARE(m_form->fileScanList->stringList(),
+    QCOMPARE(probe().fileQueue()->stringList(),
              QStringList{path + QStringLiteral(" + Plus  - Scan Completed")});
-    QCOMPARE(m_form->addressList->entries(), QStringList{QStringLiteral("anna.lee@example.com")});
-    QVERIFY(!m_form->busy);
+    QCOMPARE(probe().addresses()->entries(), QStringList{QStringLiteral("anna.lee@example.com")});
+    QVERIFY(!probe().busy());
 }
 
 QTEST_MAIN(TestXProgress)

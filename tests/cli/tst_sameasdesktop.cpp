@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "list/addresslistmodel.h"
 #include "settings/settingsstore.h"
+#include "support/mainwindowprobe.h"
 #include "support/programsettings.h"
 #include "support/scripteddesktop.h"
 
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <memory>
+
+using trawlix::MainWindowProbe;
 
 namespace {
 
@@ -124,11 +127,13 @@ void TestSameAsDesktop::sameListAndPages()
         MainWindow form(desktop, settingsRoot.path());
         for (const auto &[paths, adding] : runs) {
             desktop.answerOpenFiles(paths);
-            (adding ? form.SelectFiles1 : form.RemoveFrom1)->trigger();
+            (adding ? MainWindowProbe(form).action("addFiles")
+                    : MainWindowProbe(form).action("removeFiles"))
+                ->trigger();
         }
-        form.scan1->trigger();
+        MainWindowProbe(form).action("scan")->trigger();
         QVERIFY(desktop.errors().isEmpty());
-        desktopList = form.addressList->entries();
+        desktopList = MainWindowProbe(form).addresses()->entries();
     }
     QVERIFY(!desktopList.isEmpty());
 

@@ -1,6 +1,7 @@
 #include "common/trawlixerror.h"
 #include "prefs/preferencesdialog.h"
 #include "settings/settingsstore.h"
+#include "support/preferencescontrols.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
 
@@ -163,46 +164,47 @@ void TestPreferencesDialog::layoutAndButtons()
     // The original 351 x 270, 20 pixels higher for the decoding check box.
     QCOMPARE(dialog.size(), QSize(351, 290));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.TabbedNotebook1->geometry(), QRect(0, 0, 351, 253));
-    QCOMPARE(dialog.TabbedNotebook1->tabText(0), QStringLiteral("Open Directory"));
-    QCOMPARE(dialog.TabbedNotebook1->tabText(1), QStringLiteral("Save Directory"));
-    QCOMPARE(dialog.TabbedNotebook1->tabText(2), QStringLiteral("Other Options"));
-    QCOMPARE(dialog.TabbedNotebook1->currentIndex(), 2);
+    QCOMPARE(pages(dialog)->geometry(), QRect(0, 0, 351, 253));
+    QCOMPARE(pages(dialog)->tabText(0), QStringLiteral("Open Directory"));
+    QCOMPARE(pages(dialog)->tabText(1), QStringLiteral("Save Directory"));
+    QCOMPARE(pages(dialog)->tabText(2), QStringLiteral("Other Options"));
+    QCOMPARE(pages(dialog)->currentIndex(), 2);
 
     // Left to right Help, Cancel, Close; none of them answers Enter by itself.
-    QCOMPARE(dialog.Button2->text(), QStringLiteral("&Help"));
-    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Cancel"));
-    QCOMPARE(dialog.CloseButton->text(), QStringLiteral("&Close"));
-    QVERIFY(dialog.Button2->x() < dialog.CancelButton->x());
-    QVERIFY(dialog.CancelButton->x() < dialog.CloseButton->x());
-    for (QPushButton *button : {dialog.Button2, dialog.CancelButton, dialog.CloseButton})
+    QCOMPARE(helpButton(dialog)->text(), QStringLiteral("&Help"));
+    QCOMPARE(cancelButton(dialog)->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(closeButton(dialog)->text(), QStringLiteral("&Close"));
+    QVERIFY(helpButton(dialog)->x() < cancelButton(dialog)->x());
+    QVERIFY(cancelButton(dialog)->x() < closeButton(dialog)->x());
+    for (QPushButton *button : {helpButton(dialog), cancelButton(dialog), closeButton(dialog)})
         QVERIFY(!button->isDefault() && !button->autoDefault());
 
     // Tab runs through the notebook, then Close, Help, Cancel.
     const QList<QWidget *> order = tabOrder(&dialog);
     QVERIFY(order.size() > 3);
-    QVERIFY(dialog.TabbedNotebook1->isAncestorOf(order.first()));
-    QVERIFY(dialog.TabbedNotebook1->isAncestorOf(order.at(order.size() - 4)));
+    QVERIFY(pages(dialog)->isAncestorOf(order.first()));
+    QVERIFY(pages(dialog)->isAncestorOf(order.at(order.size() - 4)));
     QCOMPARE(order.mid(order.size() - 3),
-             (QList<QWidget *>{dialog.CloseButton, dialog.Button2, dialog.CancelButton}));
+             (QList<QWidget *>{closeButton(dialog), helpButton(dialog), cancelButton(dialog)}));
 
-    QCOMPARE(dialog.CheckBox3->text(), QStringLiteral("Maximise on startup "));
-    QCOMPARE(dialog.CheckBox2->text(),
+    QCOMPARE(maximiseBox(dialog)->text(), QStringLiteral("Maximise on startup "));
+    QCOMPARE(numbersBox(dialog)->text(),
              QStringLiteral("Include email addresses which contain numbers"));
-    QCOMPARE(dialog.CheckBox1->text(),
+    QCOMPARE(autosaveBox(dialog)->text(),
              QStringLiteral("Auto save to file when list maximum reached"));
-    QCOMPARE(dialog.CheckBox4->text(),
+    QCOMPARE(decodeBox(dialog)->text(),
              QStringLiteral("Look inside &compressed files and documents"));
-    QCOMPARE(dialog.CheckBox4->parentWidget(), dialog.CheckBox2->parentWidget()); // Scan Options
-    for (QCheckBox *box : {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3, dialog.CheckBox4})
+    QCOMPARE(decodeBox(dialog)->parentWidget(), numbersBox(dialog)->parentWidget()); // Scan Options
+    for (QCheckBox *box :
+         {autosaveBox(dialog), numbersBox(dialog), maximiseBox(dialog), decodeBox(dialog)})
         QCOMPARE(box->layoutDirection(), Qt::RightToLeft); // caption left of the box
-    QVERIFY(dialog.Label1->font().bold());
+    QVERIFY(example(dialog)->font().bold());
     QStringList choices;
-    for (const QRadioButton *button : dialog.RadioGroup1->findChildren<QRadioButton *>())
+    for (const QRadioButton *button : delimiterGroup(dialog)->findChildren<QRadioButton *>())
         choices << button->text();
     QCOMPARE(choices, (QStringList{"None", " Text ;", " Text :", " Text ,"}));
     choices.clear();
-    for (const QRadioButton *button : dialog.RadioGroup2->findChildren<QRadioButton *>())
+    for (const QRadioButton *button : qualifierGroup(dialog)->findChildren<QRadioButton *>())
         choices << button->text();
     QCOMPARE(choices, (QStringList{"None", "\" Text \"", "' Text  '"}));
 }
@@ -213,7 +215,7 @@ void TestPreferencesDialog::otherOptionsAreNotClipped()
     PreferencesDialog dialog(m_start, m_desktop);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QWidget *page = dialog.TabbedNotebook1->widget(2);
+    QWidget *page = pages(dialog)->widget(2);
     for (QGroupBox *group : page->findChildren<QGroupBox *>()) {
         QVERIFY2(page->rect().contains(group->geometry()), qPrintable(group->title()));
         for (QWidget *control : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -237,14 +239,14 @@ void TestPreferencesDialog::buttonsEndTheDialog()
         // No button is the keyboard's cancel button: Escape leaves the dialog open.
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
-        dialog.CloseButton->click();
+        closeButton(dialog)->click();
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
     }
     {
         PreferencesDialog dialog(m_start, m_desktop);
         dialog.open();
-        dialog.CancelButton->click();
+        cancelButton(dialog)->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
@@ -300,10 +302,10 @@ void TestPreferencesDialog::upDownShowsTheNearerBound()
     pref.columns = columns;
     PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
-    QCOMPARE(dialog.UpDown1->value(), listmaxShown);
-    QCOMPARE(dialog.UpDown2->value(), columnsShown);
-    QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(listmaxShown));
-    QCOMPARE(editOf(dialog.UpDown2)->text(), QString::number(columnsShown));
+    QCOMPARE(listMaxBox(dialog)->value(), listmaxShown);
+    QCOMPARE(columnsBox(dialog)->value(), columnsShown);
+    QCOMPARE(editOf(listMaxBox(dialog))->text(), withThousands(listmaxShown));
+    QCOMPARE(editOf(columnsBox(dialog))->text(), QString::number(columnsShown));
 }
 
 void TestPreferencesDialog::upDownStepsFromTheStoredPosition()
@@ -316,26 +318,26 @@ void TestPreferencesDialog::upDownStepsFromTheStoredPosition()
     dialog.fillFrom(pref);
     dialog.show();
 
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Up);
-    QCOMPARE(dialog.UpDown1->value(), 350);
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
-    QCOMPARE(dialog.UpDown1->value(), 150);
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Up);
+    QCOMPARE(listMaxBox(dialog)->value(), 350);
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Down);
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Down);
+    QCOMPARE(listMaxBox(dialog)->value(), 150);
     // Held at the bounds, no wrap-around.
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
-    QCOMPARE(dialog.UpDown1->value(), 100);
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Down);
-    QCOMPARE(dialog.UpDown1->value(), 100);
-    QTest::keyClick(dialog.UpDown2, Qt::Key_Up);
-    QCOMPARE(dialog.UpDown2->value(), 5);
-    QTest::keyClick(dialog.UpDown2, Qt::Key_Down);
-    QCOMPARE(dialog.UpDown2->value(), 4);
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Down);
+    QCOMPARE(listMaxBox(dialog)->value(), 100);
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Down);
+    QCOMPARE(listMaxBox(dialog)->value(), 100);
+    QTest::keyClick(columnsBox(dialog), Qt::Key_Up);
+    QCOMPARE(columnsBox(dialog)->value(), 5);
+    QTest::keyClick(columnsBox(dialog), Qt::Key_Down);
+    QCOMPARE(columnsBox(dialog)->value(), 4);
 
     // The arrows step as well.
-    dialog.UpDown1->setValue(4950);
-    dialog.UpDown1->stepUp();
-    QCOMPARE(dialog.UpDown1->value(), 5000);
-    QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(5000));
+    listMaxBox(dialog)->setValue(4950);
+    listMaxBox(dialog)->stepUp();
+    QCOMPARE(listMaxBox(dialog)->value(), 5000);
+    QCOMPARE(editOf(listMaxBox(dialog))->text(), withThousands(5000));
 }
 
 void TestPreferencesDialog::upDownCannotBeTypedInto()
@@ -346,13 +348,13 @@ void TestPreferencesDialog::upDownCannotBeTypedInto()
     PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     dialog.show();
-    QVERIFY(editOf(dialog.UpDown1)->isReadOnly());
-    QVERIFY(editOf(dialog.UpDown2)->isReadOnly());
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Backspace);
-    QTest::keyClicks(dialog.UpDown1, QStringLiteral("9"));
-    QTest::keyClick(dialog.UpDown1, Qt::Key_Return);
-    QCOMPARE(dialog.UpDown1->value(), 1200);
-    QCOMPARE(editOf(dialog.UpDown1)->text(), withThousands(1200));
+    QVERIFY(editOf(listMaxBox(dialog))->isReadOnly());
+    QVERIFY(editOf(columnsBox(dialog))->isReadOnly());
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Backspace);
+    QTest::keyClicks(listMaxBox(dialog), QStringLiteral("9"));
+    QTest::keyClick(listMaxBox(dialog), Qt::Key_Return);
+    QCOMPARE(listMaxBox(dialog)->value(), 1200);
+    QCOMPARE(editOf(listMaxBox(dialog))->text(), withThousands(1200));
 }
 
 void TestPreferencesDialog::radioIndexFromStoredText_data()
@@ -389,8 +391,8 @@ void TestPreferencesDialog::radioIndexFromStoredText()
     pref.textId = textid;
     PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
-    QCOMPARE(dialog.RadioGroup1->itemIndex(), delimiterIndex);
-    QCOMPARE(dialog.RadioGroup2->itemIndex(), textidIndex);
+    QCOMPARE(delimiterGroup(dialog)->itemIndex(), delimiterIndex);
+    QCOMPARE(qualifierGroup(dialog)->itemIndex(), textidIndex);
     int checked = 0;
     for (const QRadioButton *button : dialog.findChildren<QRadioButton *>())
         checked += button->isChecked();
@@ -419,13 +421,13 @@ void TestPreferencesDialog::boxTickedOnlyForExactlyYes()
         *field(pref, name) = text;
         PreferencesDialog dialog(m_start, m_desktop);
         dialog.fillFrom(pref);
-        QCheckBox *box = name == QLatin1String("Maximise") ? dialog.CheckBox3
-            : name == QLatin1String("Autosave")            ? dialog.CheckBox1
-            : name == QLatin1String("Numbers")             ? dialog.CheckBox2
-                                                           : dialog.CheckBox4;
+        QCheckBox *box = name == QLatin1String("Maximise") ? maximiseBox(dialog)
+            : name == QLatin1String("Autosave")            ? autosaveBox(dialog)
+            : name == QLatin1String("Numbers")             ? numbersBox(dialog)
+                                                           : decodeBox(dialog);
         QVERIFY2(box->isChecked() == ticked, qPrintable(name));
-        const int ticks = dialog.CheckBox1->isChecked() + dialog.CheckBox2->isChecked()
-            + dialog.CheckBox3->isChecked() + dialog.CheckBox4->isChecked();
+        const int ticks = autosaveBox(dialog)->isChecked() + numbersBox(dialog)->isChecked()
+            + maximiseBox(dialog)->isChecked() + decodeBox(dialog)->isChecked();
         QCOMPARE(ticks, int(ticked));
     }
 }
@@ -534,10 +536,10 @@ void TestPreferencesDialog::exampleLabelFollowsEveryClick()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (int i = 0; i < clicks.size(); ++i) {
-        RadioGroup *group = clicks.at(i).x() == 1 ? dialog.RadioGroup1 : dialog.RadioGroup2;
+        RadioGroup *group = clicks.at(i).x() == 1 ? delimiterGroup(dialog) : qualifierGroup(dialog);
         QRadioButton *choice = group->findChildren<QRadioButton *>().at(clicks.at(i).y());
         QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
-        QCOMPARE(dialog.Label1->text(), labels.at(i));
+        QCOMPARE(example(dialog)->text(), labels.at(i));
     }
 }
 
@@ -550,7 +552,7 @@ void TestPreferencesDialog::exampleLabelShownOnOpening()
     PreferencesDialog dialog(m_start, m_desktop);
     dialog.fillFrom(pref);
     dialog.open();
-    QCOMPARE(dialog.Label1->text(), QStringLiteral("'Text';"));
+    QCOMPARE(example(dialog)->text(), QStringLiteral("'Text';"));
     dialog.reject();
 
     pref.delimiter = QStringLiteral("-1");
@@ -558,7 +560,7 @@ void TestPreferencesDialog::exampleLabelShownOnOpening()
     PreferencesDialog empty(m_start, m_desktop);
     empty.fillFrom(pref);
     empty.open();
-    QCOMPARE(empty.Label1->text(), QStringLiteral("Text"));
+    QCOMPARE(example(empty)->text(), QStringLiteral("Text"));
 }
 
 void TestPreferencesDialog::folderListShowsFoldersOnly()
@@ -570,9 +572,9 @@ void TestPreferencesDialog::folderListShowsFoldersOnly()
     file.close();
 
     PreferencesDialog dialog(m_start, m_desktop);
-    QFileSystemModel *model = modelOf(dialog.dir1);
+    QFileSystemModel *model = modelOf(openFolderList(dialog));
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-    dialog.dir1->setDirectory(root);
+    openFolderList(dialog)->setDirectory(root);
     const QModelIndex rootIndex = model->index(root);
     QTRY_VERIFY(loaded.contains(QVariantList{root}));
     QStringList shown;
@@ -591,32 +593,32 @@ void TestPreferencesDialog::folderIsOpenedByEnterNotByHighlight()
     const QString beta = QDir(root).filePath(QStringLiteral("beta"));
 
     PreferencesDialog dialog(m_start, m_desktop);
-    dialog.dir1->setDirectory(root);
-    dialog.dir2->setDirectory(root);
-    QCOMPARE(dialog.dir1->directory(), root);
+    openFolderList(dialog)->setDirectory(root);
+    saveFolderList(dialog)->setDirectory(root);
+    QCOMPARE(openFolderList(dialog)->directory(), root);
     QCOMPARE(QDir::currentPath(), root); // given a folder, the list moves there
 
     dialog.show();
-    dialog.TabbedNotebook1->setCurrentIndex(0);
-    dialog.dir1->setCurrentIndex(modelOf(dialog.dir1)->index(alpha));
-    QCOMPARE(dialog.dir1->directory(), root); // highlighted only
+    pages(dialog)->setCurrentIndex(0);
+    openFolderList(dialog)->setCurrentIndex(modelOf(openFolderList(dialog))->index(alpha));
+    QCOMPARE(openFolderList(dialog)->directory(), root); // highlighted only
     QCOMPARE(QDir::currentPath(), root);
 
-    QTest::keyClick(dialog.dir1, Qt::Key_Return);
-    QCOMPARE(dialog.dir1->directory(), alpha);
+    QTest::keyClick(openFolderList(dialog), Qt::Key_Return);
+    QCOMPARE(openFolderList(dialog)->directory(), alpha);
     QCOMPARE(QDir::currentPath(), alpha);
     QVERIFY(dialog.isVisible()); // Enter opens the folder, it does not end the dialog
 
-    dialog.TabbedNotebook1->setCurrentIndex(1);
-    dialog.dir2->setCurrentIndex(modelOf(dialog.dir2)->index(beta));
-    QTest::keyClick(dialog.dir2, Qt::Key_Enter);
-    QCOMPARE(dialog.dir2->directory(), beta);
+    pages(dialog)->setCurrentIndex(1);
+    saveFolderList(dialog)->setCurrentIndex(modelOf(saveFolderList(dialog))->index(beta));
+    QTest::keyClick(saveFolderList(dialog), Qt::Key_Enter);
+    QCOMPARE(saveFolderList(dialog)->directory(), beta);
     QCOMPARE(QDir::currentPath(), beta);
-    QCOMPARE(dialog.dir1->directory(), alpha);
+    QCOMPARE(openFolderList(dialog)->directory(), alpha);
 
     // Moving the highlight afterwards changes neither.
-    dialog.dir2->setCurrentIndex(modelOf(dialog.dir2)->index(alpha));
-    QCOMPARE(dialog.dir2->directory(), beta);
+    saveFolderList(dialog)->setCurrentIndex(modelOf(saveFolderList(dialog))->index(alpha));
+    QCOMPARE(saveFolderList(dialog)->directory(), beta);
     QCOMPARE(QDir::currentPath(), beta);
 }
 
@@ -627,17 +629,17 @@ void TestPreferencesDialog::folderIsOpenedByDoubleClick()
     const QString alpha = QDir(root).filePath(QStringLiteral("alpha"));
 
     PreferencesDialog dialog(m_start, m_desktop);
-    dialog.dir2->setDirectory(root);
-    dialog.TabbedNotebook1->setCurrentIndex(1);
+    saveFolderList(dialog)->setDirectory(root);
+    pages(dialog)->setCurrentIndex(1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QModelIndex index = modelOf(dialog.dir2)->index(alpha);
-    dialog.dir2->scrollTo(index);
-    const QPoint centre = dialog.dir2->visualRect(index).center();
-    QTest::mouseClick(dialog.dir2->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(dialog.dir2->directory(), root); // one click only highlights
-    QTest::mouseDClick(dialog.dir2->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(dialog.dir2->directory(), alpha);
+    const QModelIndex index = modelOf(saveFolderList(dialog))->index(alpha);
+    saveFolderList(dialog)->scrollTo(index);
+    const QPoint centre = saveFolderList(dialog)->visualRect(index).center();
+    QTest::mouseClick(saveFolderList(dialog)->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(saveFolderList(dialog)->directory(), root); // one click only highlights
+    QTest::mouseDClick(saveFolderList(dialog)->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(saveFolderList(dialog)->directory(), alpha);
     QCOMPARE(QDir::currentPath(), alpha);
 }
 
@@ -648,16 +650,16 @@ void TestPreferencesDialog::openingAVanishedFolderIsReported()
     QVERIFY(QDir().mkdir(alpha));
 
     PreferencesDialog dialog(m_start, m_desktop);
-    dialog.dir1->setDirectory(root);
+    openFolderList(dialog)->setDirectory(root);
     dialog.show();
-    dialog.TabbedNotebook1->setCurrentIndex(0);
-    dialog.dir1->setCurrentIndex(modelOf(dialog.dir1)->index(alpha));
+    pages(dialog)->setCurrentIndex(0);
+    openFolderList(dialog)->setCurrentIndex(modelOf(openFolderList(dialog))->index(alpha));
     QVERIFY(QDir().rmdir(alpha));
-    QTest::keyClick(dialog.dir1, Qt::Key_Return);
+    QTest::keyClick(openFolderList(dialog), Qt::Key_Return);
 
     QCOMPARE(m_desktop.errors().size(), 1);
     QVERIFY2(m_desktop.errors().at(0).contains(alpha), qPrintable(m_desktop.errors().at(0)));
-    QCOMPARE(dialog.dir1->directory(), root);
+    QCOMPARE(openFolderList(dialog)->directory(), root);
     QCOMPARE(QDir::currentPath(), root);
     QVERIFY(dialog.isVisible());
 }
@@ -666,11 +668,11 @@ void TestPreferencesDialog::helpGoesBackToTheStartDirectory()
 {
     const QString root = m_root;
     PreferencesDialog dialog(m_start, m_desktop);
-    dialog.dir1->setDirectory(root);
+    openFolderList(dialog)->setDirectory(root);
     dialog.open();
     QCOMPARE(QDir::currentPath(), root);
 
-    dialog.Button2->click();
+    helpButton(dialog)->click();
     const QList<DesktopCall> help = m_desktop.calls(DesktopCall::Kind::Help);
     QCOMPARE(help.size(), 1);
     QCOMPARE(help.at(0).text, QStringLiteral("Trawlix.hlp"));

@@ -5,6 +5,7 @@
 #include "list/addresslistmodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
+#include "support/mainwindowprobe.h"
 #include "support/programsettings.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
@@ -85,16 +86,19 @@ protected:
         QVERIFY(m_desktop->calls().isEmpty());
     }
 
+    // Inside the window: its controls and its state.
+    MainWindowProbe probe() const { return MainWindowProbe(*m_form); }
+
     // Puts `entries` in the address list with the rows in `selectedRows` selected, as after
     // a scan.
     void fill(const QStringList &entries, const QList<int> &selectedRows = {})
     {
-        m_form->addressList->setEntries(entries);
+        probe().addresses()->setEntries(entries);
         QList<bool> flags(entries.size(), false);
         for (int row : selectedRows)
             flags[row] = true;
-        m_form->listbox1->setSelectionFlags(flags);
-        m_form->Displaystatus();
+        probe().addressView()->setSelectionFlags(flags);
+        m_form->updateStatus();
     }
 
     // Runs the command named `command`: a menu command, or else a tool button.
@@ -113,9 +117,9 @@ protected:
     QStringList busyLeftovers() const
     {
         QStringList left;
-        if (m_form->Form2->isVisible())
+        if (probe().progress()->isVisible())
             left << QStringLiteral("progress window shown");
-        if (!m_form->Panel1->isEnabled())
+        if (!probe().toolPanel()->isEnabled())
             left << QStringLiteral("tool panel disabled");
         if (QApplication::overrideCursor())
             left << QStringLiteral("busy cursor");

@@ -12,28 +12,28 @@
 
 AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , ProductName(new QLabel(this))
-    , Version(new QLabel(QStringLiteral("Version ") + QLatin1String(trawlix::kVersion), this))
+    , m_productName(new QLabel(this))
+    , m_version(new QLabel(QStringLiteral("Version ") + QLatin1String(trawlix::kVersion), this))
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFont(trawlix::windowFont());
     setFixedSize(233, 146);
 
     auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setObjectName(QStringLiteral("programIcon"));
     icon->setPixmap(trawlix::applicationIcon().pixmap(32, 32));
     icon->setFixedSize(32, 32);
 
-    ProductName->setObjectName(QStringLiteral("ProductName"));
+    m_productName->setObjectName(QStringLiteral("productName"));
     QFont titleFont = font();
     titleFont.setPointSize(10);
     titleFont.setBold(true);
-    ProductName->setFont(titleFont);
-    Version->setObjectName(QStringLiteral("Version"));
+    m_productName->setFont(titleFont);
+    m_version->setObjectName(QStringLiteral("version"));
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -41,15 +41,15 @@ AboutBox::AboutBox(QWidget *parent)
     auto *versionRow = new QHBoxLayout;
     versionRow->setSpacing(10);
     versionRow->addWidget(icon, 0, Qt::AlignTop);
-    versionRow->addWidget(Version, 1, Qt::AlignVCenter);
+    versionRow->addWidget(m_version, 1, Qt::AlignVCenter);
 
     auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(6, 6, 6, 6);
     panelLayout->setSpacing(6);
-    panelLayout->addWidget(ProductName);
+    panelLayout->addWidget(m_productName);
     panelLayout->addLayout(versionRow);
     panelLayout->addStretch(1);
 
@@ -63,6 +63,6 @@ AboutBox::AboutBox(QWidget *parent)
 
 void AboutBox::showEvent(QShowEvent *event)
 {
-    ProductName->setText(QGuiApplication::applicationDisplayName());
+    m_productName->setText(QGuiApplication::applicationDisplayName());
     QDialog::showEvent(event);
 }

@@ -12,10 +12,11 @@ class AboutBox : public QDialog
 public:
     explicit AboutBox(QWidget *parent = nullptr);
 
-    QLabel *const ProductName;
-    QLabel *const Version;
-
 protected:
     // Puts the application title into the first line each time the box is shown.
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *const m_productName;
+    QLabel *const m_version;
 };

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -27,228 +26,276 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <vector>
 
 namespace {
 
 const QString FileScanListCaption = QStringLiteral("File Scan List");
 
-QAction *addCommand(QMenu *menu, const char *name, const QString &caption,
-                    const QKeySequence &shortcut = QKeySequence())
+// The menus: the three of the menu bar, and the two submenus of File.
+enum class Menu {
+    File,
+    SaveListAs,
+    SaveSelectionAs,
+    Edit,
+    Help
+};
+
+struct MenuEntry
 {
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    // Menu shortcuts work wherever the focus is in the main window.
-    action->setShortcutContext(Qt::WindowShortcut);
-    return action;
+    Menu menu;
+    const char *name;
+    const char *text;
+    Menu parent;          // for a submenu: the menu that holds it
+    bool separatorBefore; // for a submenu: a separator above it in its parent
+};
+
+constexpr std::array<MenuEntry, 5> Menus{{
+    {Menu::File, "fileMenu", "&File", Menu::File, false},
+    {Menu::SaveListAs, "saveListAsMenu", "Save &List As", Menu::File, true},
+    {Menu::SaveSelectionAs, "saveSelectionAsMenu", "Sa&ve Selected As", Menu::File, false},
+    {Menu::Edit, "editMenu", "&Edit", Menu::Edit, false},
+    {Menu::Help, "helpMenu", "&Help", Menu::Help, false},
+}};
+
+bool isSubmenu(const MenuEntry &entry)
+{
+    return entry.parent != entry.menu;
 }
+
+// Every command of the window, in menu order: its menu item, its shortcut, and its button on
+// the tool panel, if it has one. The action is named after the command, the tool button
+// after the command with "Button" appended.
+struct Command
+{
+    const char *name;
+    Menu menu;
+    bool separatorBefore;
+    const char *text; // with its mnemonic
+    QKeyCombination shortcut;
+    int toolSlot; // the button's place on the tool panel; -1: none
+    const char *toolText;
+    const char *glyph;
+    MainWindow::Handler handler;
+};
+
+constexpr QKeyCombination NoShortcut = QKeyCombination::fromCombined(0);
+
+const std::array<Command, 20> Commands{{
+    {"addFiles", Menu::File, false, "&Add Files...", Qt::CTRL | Qt::Key_R, 0, "Add", "add",
+     &MainWindow::addFiles},
+    {"addFolder", Menu::File, false, "Add F&older...", NoShortcut, -1, nullptr, nullptr,
+     &MainWindow::addFolder},
+    {"removeFiles", Menu::File, false, "&Remove Files...", Qt::CTRL | Qt::Key_O, 1, "Remove",
+     "remove", &MainWindow::removeFiles},
+    {"scan", Menu::File, false, "&Scan Files", Qt::CTRL | Qt::Key_D, 2, "Scan", "scan",
+     &MainWindow::scan},
+    {"clearQueue", Menu::File, false, "&Clear File List", NoShortcut, 3, "Clear", "clear",
+     &MainWindow::clearQueue},
+    {"saveListAsText", Menu::SaveListAs, false, "D&elimited Text...", NoShortcut, -1, nullptr,
+     nullptr, &MainWindow::saveListAsText},
+    {"saveListAsWebPage", Menu::SaveListAs, false, "&Web Page...", NoShortcut, -1, nullptr, nullptr,
+     &MainWindow::saveListAsWebPage},
+    {"saveSelectionAsText", Menu::SaveSelectionAs, false, "&Delimited Text...", NoShortcut, -1,
+     nullptr, nullptr, &MainWindow::saveSelectionAsText},
+    {"saveSelectionAsWebPage", Menu::SaveSelectionAs, false, "&Web Page...", NoShortcut, -1,
+     nullptr, nullptr, &MainWindow::saveSelectionAsWebPage},
+    {"editPreferences", Menu::File, true, "&Preferences...", NoShortcut, -1, nullptr, nullptr,
+     &MainWindow::editPreferences},
+    {"exit", Menu::File, true, "E&xit", NoShortcut, -1, nullptr, nullptr, &MainWindow::exit},
+    {"addAddress", Menu::Edit, false, "&Add  Address... ", NoShortcut, -1, nullptr, nullptr,
+     &MainWindow::addAddress},
+    {"copySelection", Menu::Edit, true, "C&opy ", Qt::CTRL | Qt::Key_C, 4, "Copy", "copy",
+     &MainWindow::copySelection},
+    {"find", Menu::Edit, false, "&Find...", Qt::CTRL | Qt::Key_F, 5, "Find", "find",
+     &MainWindow::find},
+    {"deleteSelection", Menu::Edit, false, "&Delete", QKeyCombination(Qt::Key_Delete), 9, "Delete",
+     "delete", &MainWindow::deleteSelection},
+    {"selectNone", Menu::Edit, true, "Select &None", NoShortcut, 7, "None", "none",
+     &MainWindow::selectNone},
+    {"invertSelection", Menu::Edit, false, "&Invert Selection", Qt::CTRL | Qt::Key_I, 8, "Invert",
+     "invert", &MainWindow::invertSelection},
+    {"selectAll", Menu::Edit, true, "&Select All", Qt::CTRL | Qt::Key_A, 6, "All", "all",
+     &MainWindow::selectAll},
+    {"showHelpTopics", Menu::Help, false, "H&elp Topics...", NoShortcut, -1, nullptr, nullptr,
+     &MainWindow::showHelpTopics},
+    {"showAbout", Menu::Help, true, "&About", NoShortcut, -1, nullptr, nullptr,
+     &MainWindow::showAbout},
+}};
 
 } // namespace
 
 MainWindow::MainWindow(trawlix::Desktop &desktop, const QString &settingsRoot, QWidget *parent)
     : QMainWindow(parent)
-    , pref(new SettingsStore(this))
     , m_desktop(desktop)
+    , m_settings(new SettingsStore(this))
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Email Address Trawlix"));
     setWindowIcon(trawlix::applicationIcon());
     setFont(trawlix::windowFont());
 
-    pref->setObjectName(QStringLiteral("pref"));
-    pref->vendor = QStringLiteral("Norvane Software");
-    pref->programName = QStringLiteral("Trawlix");
+    m_settings->setObjectName(QStringLiteral("settings"));
+    m_settings->vendor = QStringLiteral("Norvane Software");
+    m_settings->programName = QStringLiteral("Trawlix");
     if (!settingsRoot.isEmpty())
-        pref->setRoot(settingsRoot);
+        m_settings->setRoot(settingsRoot);
     // A settings file that cannot be used is set aside and the program goes on without it.
-    connect(pref, &SettingsStore::unusableFile, this,
+    connect(m_settings, &SettingsStore::unusableFile, this,
             [this](const QString &text) { m_desktop.error(this, text); });
 
-    OpenDialog1.multiSelect = true;
+    m_openDialog.multiSelect = true;
 
-    buildMenus();
-    buildToolPanel();
+    buildCommands();
     buildLists();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(StatusBar1);
-    layout->addWidget(Splitter1, 1);
-    layout->addWidget(StatusBar);
+    layout->addWidget(m_toolPanel);
+    layout->addWidget(m_countsLine);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_statusLine);
     setCentralWidget(central);
 
     // 574 x 365 outside with the classic frame: 4-pixel borders and a 19-pixel caption.
     resize(574 - 2 * 4, 365 - 2 * 4 - 19);
     trawlix::centreOnScreen(this);
 
-    connect(listbox1, &EntryListView::selectionCountChanged, this,
-            [this] { runCommand(&MainWindow::listbox1Click); });
-    connect(HelpTopics1, &QAction::triggered, this,
-            [this] { runCommand(&MainWindow::HelpTopics1Click); });
-    connect(About1, &QAction::triggered, this, [this] { runCommand(&MainWindow::About1Click); });
-    connect(Exit1, &QAction::triggered, this, [this] { runCommand(&MainWindow::Exit1Click); });
+    connect(m_addressView, &EntryListView::selectionCountChanged, this,
+            [this] { runCommand(&MainWindow::selectionChanged); });
     setUpScanCommands();
     setUpFolderCommands();
-    setUpEditCommands();
-    setUpExportCommands();
-    setUpPreferencesCommands();
 
-    runCommand(&MainWindow::FormCreate);
+    runCommand(&MainWindow::loadSettings);
 
     // The progress window comes after the main window's creation, and lives as long as it.
-    Form2 = new ProgressWindow(this);
-    connect(Form2->CancelButton, &QPushButton::clicked, this, [this] { cancelScan(); });
+    m_progress = new ProgressWindow(this);
+    connect(m_progress->cancelButton(), &QPushButton::clicked, this, [this] { cancelScan(); });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildMenus()
+void MainWindow::buildCommands()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
+    std::array<QMenu *, Menus.size()> menus{};
+    for (const MenuEntry &entry : Menus) {
+        if (isSubmenu(entry))
+            continue;
+        QMenu *menu = bar->addMenu(QString::fromLatin1(entry.text));
+        menu->setObjectName(QString::fromLatin1(entry.name));
+        menus[size_t(entry.menu)] = menu;
+    }
+    // A submenu takes its place in its parent before its first command.
+    auto menuFor = [&menus](Menu wanted) {
+        const MenuEntry &entry = Menus[size_t(wanted)];
+        QMenu *&menu = menus[size_t(wanted)];
+        if (!menu) {
+            QMenu *parent = menus[size_t(entry.parent)];
+            if (entry.separatorBefore)
+                parent->addSeparator();
+            menu = parent->addMenu(QString::fromLatin1(entry.text));
+            menu->setObjectName(QString::fromLatin1(entry.name));
+        }
+        return menu;
+    };
 
-    File1 = bar->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    SelectFiles1 = addCommand(File1, "SelectFiles1", QStringLiteral("&Add Files..."),
-                              QKeySequence(Qt::CTRL | Qt::Key_R));
-    AddFolder1 = addCommand(File1, "AddFolder1", QStringLiteral("Add F&older..."));
-    RemoveFrom1 = addCommand(File1, "RemoveFrom1", QStringLiteral("&Remove Files..."),
-                             QKeySequence(Qt::CTRL | Qt::Key_O));
-    scan1 = addCommand(File1, "scan1", QStringLiteral("&Scan Files"),
-                       QKeySequence(Qt::CTRL | Qt::Key_D));
-    ClearScanHistory1 = addCommand(File1, "ClearScanHistory1", QStringLiteral("&Clear File List"));
-    File1->addSeparator();
-    QMenu *saveList = File1->addMenu(QStringLiteral("Save &List As"));
-    saveList->setObjectName(QStringLiteral("SaveListAs1"));
-    DelimitedText1 = addCommand(saveList, "DelimitedText1", QStringLiteral("D&elimited Text..."));
-    HTML1 = addCommand(saveList, "HTML1", QStringLiteral("&Web Page..."));
-    QMenu *saveSelected = File1->addMenu(QStringLiteral("Sa&ve Selected As"));
-    saveSelected->setObjectName(QStringLiteral("SaveSelectedAs1"));
-    DelimitedText2
-        = addCommand(saveSelected, "DelimitedText2", QStringLiteral("&Delimited Text..."));
-    WebPage1 = addCommand(saveSelected, "WebPage1", QStringLiteral("&Web Page..."));
-    File1->addSeparator();
-    Preferences1 = addCommand(File1, "Preferences1", QStringLiteral("&Preferences..."));
-    File1->addSeparator();
-    Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"));
+    for (const Command &command : Commands) {
+        QMenu *menu = menuFor(command.menu);
+        if (command.separatorBefore)
+            menu->addSeparator();
+        QAction *action = menu->addAction(QString::fromLatin1(command.text));
+        action->setObjectName(QString::fromLatin1(command.name));
+        action->setShortcut(QKeySequence(command.shortcut));
+        // Menu shortcuts work wherever the focus is in the main window.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, handler = command.handler] { runCommand(handler); });
+    }
 
-    Edit1 = bar->addMenu(QStringLiteral("&Edit"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    AddaEntry1 = addCommand(Edit1, "AddaEntry1", QStringLiteral("&Add  Address... "));
-    Edit1->addSeparator();
-    Copy1
-        = addCommand(Edit1, "Copy1", QStringLiteral("C&opy "), QKeySequence(Qt::CTRL | Qt::Key_C));
-    Find1 = addCommand(Edit1, "Find1", QStringLiteral("&Find..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_F));
-    Delete1 = addCommand(Edit1, "Delete1", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
-    Edit1->addSeparator();
-    ClearSelection1 = addCommand(Edit1, "ClearSelection1", QStringLiteral("Select &None"));
-    InvertSelection1 = addCommand(Edit1, "InvertSelection1", QStringLiteral("&Invert Selection"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_I));
-    Edit1->addSeparator();
-    SelectAll1 = addCommand(Edit1, "SelectAll1", QStringLiteral("&Select All"),
-                            QKeySequence(Qt::CTRL | Qt::Key_A));
-
-    Help1 = bar->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    HelpTopics1 = addCommand(Help1, "HelpTopics1", QStringLiteral("H&elp Topics..."));
-    Help1->addSeparator();
-    About1 = addCommand(Help1, "About1", QStringLiteral("&About"));
-}
-
-void MainWindow::buildToolPanel()
-{
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(46);
-    auto *layout = new QHBoxLayout(Panel1);
+    m_toolPanel = new QFrame(this);
+    m_toolPanel->setObjectName(QStringLiteral("toolPanel"));
+    m_toolPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_toolPanel->setFixedHeight(46);
+    auto *layout = new QHBoxLayout(m_toolPanel);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(1);
-
-    auto addButton = [this, layout](const char *name, const QString &caption, const char *glyph) {
+    // The buttons have an order of their own, which is not the menus'.
+    std::vector<const Command *> tools;
+    for (const Command &command : Commands) {
+        if (command.toolSlot >= 0)
+            tools.push_back(&command);
+    }
+    std::sort(tools.begin(), tools.end(),
+              [](const Command *a, const Command *b) { return a->toolSlot < b->toolSlot; });
+    for (const Command *command : tools) {
         auto *button = new ToolPanelButton(
-            caption, QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(glyph))), Panel1);
-        button->setObjectName(QString::fromLatin1(name));
+            QString::fromLatin1(command->toolText),
+            QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(command->glyph))),
+            m_toolPanel);
+        button->setObjectName(QString::fromLatin1(command->name) + QStringLiteral("Button"));
+        connect(button, &QToolButton::clicked, this,
+                [this, handler = command->handler] { runCommand(handler); });
         layout->addWidget(button);
-        return button;
-    };
-    AddButton = addButton("AddButton", QStringLiteral("Add"), "add");
-    RemoveButton = addButton("RemoveButton", QStringLiteral("Remove"), "remove");
-    ScanButton = addButton("ScanButton", QStringLiteral("Scan"), "scan");
-    ClearButton = addButton("ClearButton", QStringLiteral("Clear"), "clear");
-    CopyButton = addButton("CopyButton", QStringLiteral("Copy"), "copy");
-    FindButton = addButton("FindButton", QStringLiteral("Find"), "find");
-    AllButton = addButton("AllButton", QStringLiteral("All"), "all");
-    NoneButton = addButton("NoneButton", QStringLiteral("None"), "none");
-    InvertButton = addButton("InvertButton", QStringLiteral("Invert"), "invert");
-    DeleteButton = addButton("DeleteButton", QStringLiteral("Delete"), "delete");
+    }
     layout->addStretch(1);
 }
 
 void MainWindow::buildLists()
 {
-    StatusBar1 = new StatusLine({22, 0, false, false}, this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    m_countsLine = new StatusLine({22, 0, false, false}, this);
+    m_countsLine->setObjectName(QStringLiteral("countsLine"));
 
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(3);
-    Splitter1->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setHandleWidth(3);
+    m_splitter->setChildrenCollapsible(false);
 
-    // Upper pane: the address list with the caption bar of the file scan list beneath it,
-    // so that the splitter lies between that caption and the file scan list.
-    auto *upper = new QWidget(Splitter1);
+    // Upper pane: the address list with the caption bar of the file queue beneath it, so
+    // that the splitter lies between that caption and the file queue.
+    auto *upper = new QWidget(m_splitter);
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
 
-    addressList = new AddressListModel(this);
-    listbox1 = new TabbedListView(upper);
-    listbox1->setObjectName(QStringLiteral("listbox1"));
-    listbox1->setModel(addressList);
-    listbox1->setColumns(3);
-    upperLayout->addWidget(listbox1, 1);
+    m_addresses = new AddressListModel(this);
+    m_addressView = new TabbedListView(upper);
+    m_addressView->setObjectName(QStringLiteral("addressView"));
+    m_addressView->setModel(m_addresses);
+    m_addressView->setColumns(3);
+    upperLayout->addWidget(m_addressView, 1);
 
-    // The scratch list lies hidden under the address list.
-    ListBox3 = new QListWidget(upper);
-    ListBox3->setObjectName(QStringLiteral("ListBox3"));
-    ListBox3->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox3->hide();
+    m_fileQueueCaption = new StatusLine({19, 0, false, false}, upper);
+    m_fileQueueCaption->setObjectName(QStringLiteral("fileQueueCaption"));
+    m_fileQueueCaption->setText(FileScanListCaption);
+    upperLayout->addWidget(m_fileQueueCaption);
 
-    StatusBar2 = new StatusLine({19, 0, false, false}, upper);
-    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-    StatusBar2->setText(FileScanListCaption);
-    upperLayout->addWidget(StatusBar2);
-
-    fileScanList = new QStringListModel(this);
-    ListBox5 = new EntryListView(Splitter1);
-    ListBox5->setObjectName(QStringLiteral("ListBox5"));
-    ListBox5->setModel(fileScanList);
-    ListBox5->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox5->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
-    QPalette black = ListBox5->palette();
+    m_fileQueue = new QStringListModel(this);
+    m_fileQueueView = new EntryListView(m_splitter);
+    m_fileQueueView->setObjectName(QStringLiteral("fileQueueView"));
+    m_fileQueueView->setModel(m_fileQueue);
+    m_fileQueueView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_fileQueueView->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
+    QPalette black = m_fileQueueView->palette();
     black.setColor(QPalette::Text, Qt::black);
-    ListBox5->setPalette(black);
-    ListBox5->setMinimumHeight(13);
+    m_fileQueueView->setPalette(black);
+    m_fileQueueView->setMinimumHeight(13);
 
-    Splitter1->addWidget(upper);
-    Splitter1->addWidget(ListBox5);
-    // The file scan list keeps its height when the window is resized; the splitter moves it.
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 0);
-    Splitter1->setSizes({1000, 56});
+    m_splitter->addWidget(upper);
+    m_splitter->addWidget(m_fileQueueView);
+    // The file queue keeps its height when the window is resized; the splitter moves it.
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setSizes({1000, 56});
 
-    StatusBar = new StatusLine({19, 100, true, true}, this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-
-    ListBox2 = new QListWidget(this);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox2->hide();
+    m_statusLine = new StatusLine({19, 100, true, true}, this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
 }
 
 void MainWindow::runCommand(const std::function<void()> &command)
@@ -289,98 +336,79 @@ void MainWindow::runCommand(Handler handler)
 
 void MainWindow::recoverFromError()
 {
-    busy = false;
-    if (Form2)
-        Form2->hide();
-    listbox1->setUpdatesEnabled(true);
-    endpro();
+    m_busy = false;
+    if (m_progress)
+        m_progress->hide();
+    m_addressView->setUpdatesEnabled(true);
+    endProgress();
 }
 
-void MainWindow::connectCommand(QAction *action, Handler handler)
+void MainWindow::loadSettings()
 {
-    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
-}
-
-void MainWindow::connectCommand(QToolButton *button, Handler handler)
-{
-    connect(button, &QToolButton::clicked, this, [this, handler] { runCommand(handler); });
-}
-
-void MainWindow::disableCommands(std::initializer_list<QAction *> actions,
-                                 std::initializer_list<QToolButton *> buttons)
-{
-    for (QAction *action : actions)
-        action->setEnabled(false);
-    for (QToolButton *button : buttons)
-        button->setEnabled(false);
-}
-
-void MainWindow::FormCreate()
-{
-    startDirectory = QDir::currentPath();
-    helpFileName = QStringLiteral("Trawlix.hlp");
-    filesSaved = 0;
-    pref->load();
-    autosaveSwitch = !pref->autosave.isEmpty();
-    numbersSwitch = !pref->numbers.isEmpty();
-    decodeSwitch = !pref->decode.isEmpty();
+    m_startDirectory = QDir::currentPath();
+    m_helpFileName = QStringLiteral("Trawlix.hlp");
+    m_pagesSaved = 0;
+    m_settings->load();
+    m_autosave = !m_settings->autosave.isEmpty();
+    m_numbers = !m_settings->numbers.isEmpty();
+    m_decode = !m_settings->decode.isEmpty();
 
     auto folderExists
         = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); };
-    if (folderExists(pref->openFrom)) {
-        OpenDialog1.initialDir = pref->openFrom;
+    if (folderExists(m_settings->openFrom)) {
+        m_openDialog.initialDir = m_settings->openFrom;
     } else {
-        OpenDialog1.initialDir = startDirectory;
-        pref->openFrom = startDirectory;
+        m_openDialog.initialDir = m_startDirectory;
+        m_settings->openFrom = m_startDirectory;
     }
-    if (folderExists(pref->saveTo)) {
-        SaveDialog1.initialDir = pref->saveTo;
+    if (folderExists(m_settings->saveTo)) {
+        m_saveDialog.initialDir = m_settings->saveTo;
     } else {
-        SaveDialog1.initialDir = startDirectory;
-        pref->saveTo = startDirectory;
+        m_saveDialog.initialDir = m_startDirectory;
+        m_settings->saveTo = m_startDirectory;
     }
 
-    if (pref->listMax.isEmpty())
-        pref->listMax = QStringLiteral("5000");
-    setWindowState(pref->maximise.isEmpty() ? Qt::WindowNoState : Qt::WindowMaximized);
-    if (!pref->columns.isEmpty())
-        listbox1->setColumns(trawlix::strToInt(pref->columns));
+    if (m_settings->listMax.isEmpty())
+        m_settings->listMax = QStringLiteral("5000");
+    setWindowState(m_settings->maximise.isEmpty() ? Qt::WindowNoState : Qt::WindowMaximized);
+    if (!m_settings->columns.isEmpty())
+        m_addressView->setColumns(trawlix::strToInt(m_settings->columns));
     else
-        pref->columns = QStringLiteral("3");
-    if (pref->delimiter.isEmpty())
-        pref->delimiter = QStringLiteral("0");
-    if (pref->textId.isEmpty())
-        pref->textId = QStringLiteral("0");
+        m_settings->columns = QStringLiteral("3");
+    if (m_settings->delimiter.isEmpty())
+        m_settings->delimiter = QStringLiteral("0");
+    if (m_settings->textId.isEmpty())
+        m_settings->textId = QStringLiteral("0");
 
-    pref->save();
-    New2Click();
-    Displaystatus();
+    m_settings->save();
+    clearLists();
+    updateStatus();
 }
 
-void MainWindow::New2Click()
+void MainWindow::clearLists()
 {
-    if (!busy) {
-        addressList->clear();
-        ListBox3->clear();
-        fileScanList->setStringList({});
+    if (!m_busy) {
+        m_addresses->clear();
+        m_chosenFiles.clear();
+        m_fileQueue->setStringList({});
     }
-    Displaystatus();
+    updateStatus();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Refused unless FormClose says otherwise, also when it fails.
+    // Refused unless handleClose says otherwise, also when it fails.
     event->ignore();
-    runCommand([this, event] { FormClose(event); });
+    runCommand([this, event] { handleClose(event); });
 }
 
-void MainWindow::FormClose(QCloseEvent *event)
+void MainWindow::handleClose(QCloseEvent *event)
 {
     if (m_exitConfirmed) {
         event->accept();
         return;
     }
-    if (busy)
+    if (m_busy)
         return;
     if (m_desktop.confirm(this, QStringLiteral("Exit Now?"))) {
         // A further close on the way out must not ask again.
@@ -390,9 +418,9 @@ void MainWindow::FormClose(QCloseEvent *event)
     }
 }
 
-void MainWindow::Exit1Click()
+void MainWindow::exit()
 {
-    if (busy)
+    if (m_busy)
         return;
     if (m_desktop.confirm(this, QStringLiteral("Exit Now ?"))) {
         // Ends the program without asking again on the way out.
@@ -402,14 +430,14 @@ void MainWindow::Exit1Click()
     }
 }
 
-void MainWindow::HelpTopics1Click()
+void MainWindow::showHelpTopics()
 {
     // Folders opened in the preferences dialog move the working directory.
-    QDir::setCurrent(startDirectory);
-    m_desktop.showHelp(this, helpFileName, trawlix::HelpContents);
+    QDir::setCurrent(m_startDirectory);
+    m_desktop.showHelp(this, m_helpFileName, trawlix::HelpContents);
 }
 
-void MainWindow::About1Click()
+void MainWindow::showAbout()
 {
     AboutBox box(this);
     box.exec();

@@ -11,18 +11,13 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
-class QAction;
 class QEventLoop;
 class QShortcut;
 class QFrame;
-class QListWidget;
-class QMenu;
 class QSplitter;
 class QStringListModel;
-class QToolButton;
 class StatusLine;
 class ProgressWindow;
 class EntryListView;
@@ -30,189 +25,146 @@ class TabbedListView;
 class AddressListModel;
 class SettingsStore;
 
-// The main window: menus, tool panel, the address list and the file scan list, the status
+namespace trawlix {
+class MainWindowProbe;
+}
+
+// The main window: menus, tool panel, the address list and the file queue, the status
 // lines, and the process-wide state that every command shares.
 //
 // Every command runs through runCommand(): an error it raises is shown in the error box and
-// the window is made usable again, so no exception ever reaches Qt. The commands are grouped
-// by subject, each group in its own source file (mainwindow_scan.cpp, mainwindow_folders.cpp,
-// mainwindow_edit.cpp, mainwindow_export.cpp, mainwindow_prefs.cpp) with a setUp...Commands()
-// function that wires the group's menu items and tool buttons.
+// the window is made usable again, so no exception ever reaches Qt. The menu items, tool
+// buttons and shortcuts are built from one table of commands (mainwindow.cpp); the commands
+// are grouped by subject, each group in its own source file (mainwindow_scan.cpp,
+// mainwindow_folders.cpp, mainwindow_edit.cpp, mainwindow_export.cpp, mainwindow_prefs.cpp).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Builds the window and runs FormCreate. An error raised by FormCreate is shown and the
-    // rest of it skipped; the window still comes up. `settingsRoot` replaces the user's
-    // configuration folder as the settings' root (tests use a temporary folder).
+    // Builds the window and runs loadSettings(). An error it raises is shown and the rest of
+    // it skipped; the window still comes up. `settingsRoot` replaces the user's configuration
+    // folder as the settings' root (tests use a temporary folder).
     explicit MainWindow(trawlix::Desktop &desktop, const QString &settingsRoot = QString(),
                         QWidget *parent = nullptr);
     ~MainWindow() override;
 
     trawlix::Desktop &desktop() const { return m_desktop; }
+    // A scan is running: the commands that change the lists or the settings do nothing.
+    bool isBusy() const { return m_busy; }
 
     using Handler = void (MainWindow::*)();
     // Runs one command as a menu item would. Never throws.
     void runCommand(const std::function<void()> &command);
     void runCommand(Handler handler);
 
-    // Process-wide state
-    bool busy = false;           // a scan is running
-    QString startDirectory;      // the working directory when the window was created
-    QString helpFileName;        // "Trawlix.hlp", relative to the working directory
-    bool numbersSwitch = false;  // mirrors pref->numbers
-    bool autosaveSwitch = false; // mirrors pref->autosave
-    bool decodeSwitch = false;   // mirrors pref->decode
-    qint32 filesSaved = 0;       // overflow files written since the current scan began
-    qint32 displayedCount = 0;   // entries of listbox1 at the last Displaystatus
-    qint32 selectedCount = 0;    // selected entries of listbox1 at the last Displaystatus
-
-    // Components
-    SettingsStore *const pref;
-    trawlix::FileDialogSetup OpenDialog1; // Add Files and Remove Files
-    trawlix::FileDialogSetup SaveDialog1; // every save; its initial folder lasts between uses
-    ProgressWindow *Form2 = nullptr;      // the progress window, hidden between operations
-
-    QFrame *Panel1;                // the tool panel
-    StatusLine *StatusBar1;        // counts line
-    TabbedListView *listbox1;      // the address list
-    AddressListModel *addressList; // listbox1's entries
-    QListWidget *ListBox3;         // hidden scratch list of Add/Remove Files
-    StatusLine *StatusBar2;        // "File Scan List"
-    QSplitter *Splitter1;
-    EntryListView *ListBox5;        // the file scan list
-    QStringListModel *fileScanList; // ListBox5's entries
-    StatusLine *StatusBar;          // bottom line
-    QListWidget *ListBox2;          // hidden work list of the web page export
-
-    QMenu *File1;
-    QMenu *Edit1;
-    QMenu *Help1;
-    QAction *SelectFiles1;
-    QAction *AddFolder1;
-    QAction *RemoveFrom1;
-    QAction *scan1;
-    QAction *ClearScanHistory1;
-    QAction *DelimitedText1;
-    QAction *HTML1;
-    QAction *DelimitedText2;
-    QAction *WebPage1;
-    QAction *Preferences1;
-    QAction *Exit1;
-    QAction *AddaEntry1;
-    QAction *Copy1;
-    QAction *Find1;
-    QAction *Delete1;
-    QAction *ClearSelection1;
-    QAction *InvertSelection1;
-    QAction *SelectAll1;
-    QAction *HelpTopics1;
-    QAction *About1;
-
-    QToolButton *AddButton;
-    QToolButton *RemoveButton;
-    QToolButton *ScanButton;
-    QToolButton *ClearButton;
-    QToolButton *CopyButton;
-    QToolButton *FindButton;
-    QToolButton *AllButton;
-    QToolButton *NoneButton;
-    QToolButton *InvertButton;
-    QToolButton *DeleteButton;
-
     // Start-up, shutdown, help
-    void FormCreate();
-    void New2Click(); // empties the address list, the scratch list and the file scan list
-    void Exit1Click();
-    void HelpTopics1Click();
-    void About1Click();
+    void loadSettings();
+    void clearLists(); // empties the address list, the chosen files and the file queue
+    void exit();
+    void showHelpTopics();
+    void showAbout();
 
     // Progress and status (mainwindow_status.cpp)
-    void startpro();
-    void endpro();
-    void updateform(bool showGauge, int max, int pos, const QString &caption);
-    void fixup();
-    void Displaystatus();
-    // The entries a pass over the list may visit: the displayed count, but never past the
-    // entries the list really holds (the count is a snapshot from the last Displaystatus).
-    int passLength() const;
-    void listbox1Click();
+    void beginProgress();
+    void endProgress();
+    void updateProgress(bool showGauge, int max, int pos, const QString &caption);
+    void repaintNow();
+    void updateStatus();
 
     // Scan commands (mainwindow_scan.cpp)
-    void SelectFiles1Click();
-    void RemoveFrom1Click();
-    void scan1Click();
-    void ClearScanHistory1Click();
-    bool getfiletype(const QString &entry) const; // true for a removing file
-    QString getfilenametoscan(const QString &entry) const;
-    // Saves one overflow page that the capacity rule is about to cut from the master list.
-    void Savenewlist(const QStringList &page);
+    void addFiles();
+    void removeFiles();
+    void scan();
+    void clearQueue();
+    bool isRemovingEntry(const QString &entry) const;
+    QString queuedPath(const QString &entry) const;
     // The progress window's Cancel (and Escape): stops a running scan; nothing otherwise.
     void cancelScan();
-    // Reads each queued file before the plain reading may (see trawlix::ReadStep): where
-    // decoding slots in, and how tests hold a read in progress. Empty: plain reading, or
-    // decoding while the decode switch is on.
-    trawlix::ReadStep scanReadStep;
 
     // Folders and dropped files (mainwindow_folders.cpp)
-    void AddFolder1Click();
-    // Files and folders dropped on the address list or the file scan list.
+    void addFolder();
+    // Files and folders dropped on the address list or the file queue.
     void filesDropped(const QStringList &paths);
 
     // Editing commands (mainwindow_edit.cpp)
-    void AddaEntry1Click();
-    void Copy1Click();
-    void FindDialog1Find();
-    void Delete1Click();
-    void ClearSelection1Click();
-    void InvertSelection1Click();
-    void SelectAll1Click();
+    void addAddress();
+    void copySelection();
+    void find();
+    void deleteSelection();
+    void selectNone();
+    void invertSelection();
+    void selectAll();
 
     // Export commands (mainwindow_export.cpp)
-    void Saveasdelimited();
-    void DelimitedText1Click();
-    void DelimitedText2Click();
-    void HTML1Click();
-    void WebPage1Click();
-    // Sets `text` to the character of a stored code; a code that matches none leaves it.
-    static void convertdelimiter(const QString &code, QString &text);
-    static void converttextid(const QString &code, QString &text);
+    void saveListAsText();
+    void saveSelectionAsText();
+    void saveListAsWebPage();
+    void saveSelectionAsWebPage();
+    // The character of a stored code; `otherwise` for a code that matches none.
+    static QString delimiterForCode(const QString &code, const QString &otherwise = QString());
+    static QString qualifierForCode(const QString &code, const QString &otherwise = QString());
 
     // Preferences (mainwindow_prefs.cpp)
-    void Preferences1Click();
+    void editPreferences();
 
 protected:
-    void closeEvent(QCloseEvent *event) override; // FormClose
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildMenus();
-    void buildToolPanel();
+    // Tests and benchmarks look inside through it.
+    friend class trawlix::MainWindowProbe;
+
+    void buildCommands();
     void buildLists();
-    void FormClose(QCloseEvent *event);
+    void handleClose(QCloseEvent *event);
     // Puts the window back into a usable state after a command failed.
     void recoverFromError();
+    void selectionChanged();
+    // The entries a pass over the list may visit: the displayed count, but never past the
+    // entries the list really holds (the count is a snapshot from the last updateStatus).
+    int passLength() const;
 
-    // Wiring of the command groups, one per group source file.
+    // What each command group needs besides its menu items and tool buttons.
     void setUpScanCommands();
     void setUpFolderCommands();
-    void setUpEditCommands();
-    void setUpExportCommands();
-    void setUpPreferencesCommands();
-    void connectCommand(QAction *action, Handler handler);
-    void connectCommand(QToolButton *button, Handler handler);
-    // For a group not built yet: nothing of it may look as if it worked.
-    static void disableCommands(std::initializer_list<QAction *> actions,
-                                std::initializer_list<QToolButton *> buttons);
 
     trawlix::Desktop &m_desktop;
     int m_commandDepth = 0;
     bool m_cursorBusy = false;
     bool m_exitConfirmed = false;
 
-    // Scan commands: private state
-    // Add Files and Remove Files: asks for files and queues them with `marker`.
+    // Process-wide state
+    bool m_busy = false;
+    QString m_startDirectory;    // the working directory when the window was created
+    QString m_helpFileName;      // "Trawlix.hlp", relative to the working directory
+    bool m_numbers = false;      // mirrors the numbers setting
+    bool m_autosave = false;     // mirrors the autosave setting
+    bool m_decode = false;       // mirrors the decode setting
+    qint32 m_pagesSaved = 0;     // overflow pages written since the current scan began
+    qint32 m_displayedCount = 0; // entries of the address list at the last updateStatus
+    qint32 m_selectedCount = 0;  // selected entries of the address list at the last updateStatus
+
+    SettingsStore *const m_settings;
+    trawlix::FileDialogSetup m_openDialog; // Add Files and Remove Files
+    trawlix::FileDialogSetup m_saveDialog; // every save; its initial folder lasts between uses
+    ProgressWindow *m_progress = nullptr;  // hidden between operations
+
+    QFrame *m_toolPanel = nullptr;
+    StatusLine *m_countsLine = nullptr;
+    TabbedListView *m_addressView = nullptr;
+    AddressListModel *m_addresses = nullptr;
+    StatusLine *m_fileQueueCaption = nullptr; // "File Scan List"
+    QSplitter *m_splitter = nullptr;
+    EntryListView *m_fileQueueView = nullptr;
+    QStringListModel *m_fileQueue = nullptr;
+    StatusLine *m_statusLine = nullptr;
+    QStringList m_chosenFiles; // the queue entries of the last Add Files or Remove Files
+    QStringList m_pageEntries; // the selection a web page is being built from
+
+    // Scan commands
+    // Add Files and Remove Files: asks for files and queues them with the mode's marker.
     void queueFiles(const QString &title, trawlix::FileMode mode);
-    // Deletes the entries of the file scan list that an earlier scan has marked.
+    // Deletes the entries of the file queue that an earlier scan has marked.
     void dropScannedEntries();
     // Lets events through until the progress window is exposed (bounded), then paints it.
     void paintProgressWindow();
@@ -230,6 +182,12 @@ private:
     // The end of a scan, also of one cut short: the reading stopped, the address list
     // refilled from the master list, the window made usable.
     void finishScan();
+    // Saves one overflow page that the capacity rule is about to cut from the master list.
+    void saveOverflowPage(const QStringList &page);
+    // Reads each queued file before the plain reading may (see trawlix::ReadStep): where
+    // decoding slots in, and how tests hold a read in progress. Empty: plain reading, or
+    // decoding while the decode switch is on.
+    trawlix::ReadStep m_readStep;
     // The master working list and the session of the running scan; null between scans.
     std::unique_ptr<trawlix::WorkingList> m_master;
     std::unique_ptr<trawlix::ScanSession> m_session;
@@ -246,9 +204,24 @@ private:
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
     void queueAdding(const QStringList &paths);
 
-    // Editing commands: private state
+    // Editing commands
+    // One selection pass: progress window, gauge stepped from the last entry up to the
+    // first, new flags for the visited entries applied in one go while the list does not
+    // draw. `selects(row, wasSelected)` gives an entry's new flag.
+    void selectionPass(const QString &caption,
+                       const std::function<bool(int row, bool wasSelected)> &selects);
 
-    // Export commands: private state
-
-    // Preferences: private state
+    // Export commands
+    // Every entry, the gauge stepped once per entry.
+    QStringList wholeList();
+    // The selected entries in list order, the gauge stepped once per entry, selected or not.
+    QStringList selectedEntries();
+    // The save dialog as every export sets it up before use: no proposed name, and the
+    // stored save folder (the folder chosen last time is not remembered).
+    void setUpSaveDialog(const QString &title, const QString &defaultExt, const QString &filter);
+    void setUpDelimitedDialog();
+    void setUpWebPageDialog();
+    // The delimited file of `entries` with the delimiter and qualifier stored now; codes that
+    // match nothing mean none.
+    QByteArray delimitedFile(const QStringList &entries) const;
 };

@@ -14,186 +14,152 @@
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
-#include <QListWidget>
 #include <QScopeGuard>
 
 #include <algorithm>
 
-namespace {
-
-// Every entry, the gauge stepped once per entry.
-QStringList wholeList(MainWindow &form)
+QString MainWindow::delimiterForCode(const QString &code, const QString &otherwise)
 {
-    const int length = form.passLength();
-    for (int index = 0; index < length; ++index)
-        form.Form2->Gauge1->setPosition(index + 1);
-    return form.addressList->entries().mid(0, length);
+    return trawlix::convertdelimiter(code, otherwise);
 }
 
-// The selected entries in list order, the gauge stepped once per entry, selected or not.
-QStringList selectedEntries(MainWindow &form)
+QString MainWindow::qualifierForCode(const QString &code, const QString &otherwise)
 {
-    const QList<bool> selected = form.listbox1->selectionFlags();
-    const QStringList &entries = form.addressList->entries();
-    const int length = std::min<int>(form.passLength(), int(selected.size()));
+    return trawlix::converttextid(code, otherwise);
+}
+
+QStringList MainWindow::wholeList()
+{
+    const int length = passLength();
+    for (int index = 0; index < length; ++index)
+        m_progress->gauge()->setPosition(index + 1);
+    return m_addresses->entries().mid(0, length);
+}
+
+QStringList MainWindow::selectedEntries()
+{
+    const QList<bool> selected = m_addressView->selectionFlags();
+    const QStringList &entries = m_addresses->entries();
+    const int length = std::min<int>(passLength(), int(selected.size()));
     QStringList chosen;
     for (int index = 0; index < length; ++index) {
-        form.Form2->Gauge1->setPosition(index + 1);
+        m_progress->gauge()->setPosition(index + 1);
         if (selected.at(index))
             chosen.append(entries.at(index));
     }
     return chosen;
 }
 
-// The save dialog as every export sets it up before use: no proposed name, and the stored
-// save folder (the folder chosen last time is not remembered).
-void setUpSaveDialog(MainWindow &form, const QString &title, const QString &defaultExt,
-                     const QString &filter)
+void MainWindow::setUpSaveDialog(const QString &title, const QString &defaultExt,
+                                 const QString &filter)
 {
-    form.SaveDialog1.title = title;
-    form.SaveDialog1.fileName.clear();
-    form.SaveDialog1.initialDir = form.pref->saveTo;
-    form.SaveDialog1.defaultExt = defaultExt;
-    form.SaveDialog1.filter = filter;
+    m_saveDialog.title = title;
+    m_saveDialog.fileName.clear();
+    m_saveDialog.initialDir = m_settings->saveTo;
+    m_saveDialog.defaultExt = defaultExt;
+    m_saveDialog.filter = filter;
 }
 
-void setUpDelimitedDialog(MainWindow &form)
+void MainWindow::setUpDelimitedDialog()
 {
-    setUpSaveDialog(form, QStringLiteral("Save as Delimited Text Document?"),
-                    QStringLiteral(".txt"), QStringLiteral("text (*.txt)|*.txt"));
+    setUpSaveDialog(QStringLiteral("Save as Delimited Text Document?"), QStringLiteral(".txt"),
+                    QStringLiteral("text (*.txt)|*.txt"));
 }
 
-void setUpWebPageDialog(MainWindow &form)
+void MainWindow::setUpWebPageDialog()
 {
-    setUpSaveDialog(form, QStringLiteral("Save as HMTL Document"), QStringLiteral(".htm"),
+    setUpSaveDialog(QStringLiteral("Save as HMTL Document"), QStringLiteral(".htm"),
                     QStringLiteral("HTML (*.htm)|*.htm"));
 }
 
-// The delimited file of `entries` with the delimiter and specifier stored now; codes that
-// match nothing mean none.
-QByteArray delimitedFile(const MainWindow &form, const QStringList &entries)
+QByteArray MainWindow::delimitedFile(const QStringList &entries) const
 {
-    QString delimiter;
-    MainWindow::convertdelimiter(form.pref->delimiter, delimiter);
-    QString specifier;
-    MainWindow::converttextid(form.pref->textId, specifier);
-    return trawlix::delimitedText(entries, delimiter, specifier);
+    return trawlix::delimitedText(entries, delimiterForCode(m_settings->delimiter),
+                                  qualifierForCode(m_settings->textId));
 }
 
-QStringList texts(const QListWidget &list)
+void MainWindow::saveListAsText()
 {
-    QStringList texts;
-    texts.reserve(list.count());
-    for (int row = 0; row < list.count(); ++row)
-        texts.append(list.item(row)->text());
-    return texts;
-}
-
-} // namespace
-
-void MainWindow::setUpExportCommands()
-{
-    connectCommand(DelimitedText1, &MainWindow::DelimitedText1Click);
-    connectCommand(HTML1, &MainWindow::HTML1Click);
-    connectCommand(DelimitedText2, &MainWindow::DelimitedText2Click);
-    connectCommand(WebPage1, &MainWindow::WebPage1Click);
-}
-
-void MainWindow::convertdelimiter(const QString &code, QString &text)
-{
-    text = trawlix::convertdelimiter(code, text);
-}
-
-void MainWindow::converttextid(const QString &code, QString &text)
-{
-    text = trawlix::converttextid(code, text);
-}
-
-void MainWindow::DelimitedText1Click()
-{
-    Saveasdelimited();
-}
-
-void MainWindow::Saveasdelimited()
-{
-    if (busy || displayedCount <= 0)
+    if (m_busy || m_displayedCount <= 0)
         return;
-    setUpDelimitedDialog(*this);
-    const QString path = m_desktop.saveFile(this, SaveDialog1);
+    setUpDelimitedDialog();
+    const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
-        startpro();
-        fixup();
-        Form2->show();
-        updateform(true, displayedCount, 0,
-                   QStringLiteral("Building Delimited File...Please Wait"));
-        const QStringList entries = wholeList(*this);
-        updateform(false, 0, 0, QStringLiteral("Saving File....Please Wait"));
-        trawlix::writeTextFile(path, delimitedFile(*this, entries));
-        endpro();
+        beginProgress();
+        repaintNow();
+        m_progress->show();
+        updateProgress(true, m_displayedCount, 0,
+                       QStringLiteral("Building Delimited File...Please Wait"));
+        const QStringList entries = wholeList();
+        updateProgress(false, 0, 0, QStringLiteral("Saving File....Please Wait"));
+        trawlix::writeTextFile(path, delimitedFile(entries));
+        endProgress();
     }
-    Form2->hide();
-    endpro();
+    m_progress->hide();
+    endProgress();
 }
 
-void MainWindow::DelimitedText2Click()
+void MainWindow::saveSelectionAsText()
 {
-    if (busy || selectedCount <= 0)
+    if (m_busy || m_selectedCount <= 0)
         return;
     // Busy look already while the dialog is open.
-    startpro();
-    setUpDelimitedDialog(*this);
-    const QString path = m_desktop.saveFile(this, SaveDialog1);
+    beginProgress();
+    setUpDelimitedDialog();
+    const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
-        Form2->show();
-        updateform(true, displayedCount, 0,
-                   QStringLiteral("Building Delimited Text File...Please Wait"));
-        const QStringList entries = selectedEntries(*this);
-        updateform(false, 0, 0, QStringLiteral("Save Delimited File...Please Wait"));
-        trawlix::writeTextFile(path, delimitedFile(*this, entries));
+        m_progress->show();
+        updateProgress(true, m_displayedCount, 0,
+                       QStringLiteral("Building Delimited Text File...Please Wait"));
+        const QStringList entries = selectedEntries();
+        updateProgress(false, 0, 0, QStringLiteral("Save Delimited File...Please Wait"));
+        trawlix::writeTextFile(path, delimitedFile(entries));
     }
-    Form2->hide();
-    endpro();
+    m_progress->hide();
+    endProgress();
 }
 
-void MainWindow::HTML1Click()
+void MainWindow::saveListAsWebPage()
 {
-    if (busy || displayedCount <= 0)
+    if (m_busy || m_displayedCount <= 0)
         return;
-    setUpWebPageDialog(*this);
-    const QString path = m_desktop.saveFile(this, SaveDialog1);
+    setUpWebPageDialog();
+    const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
-        fixup();
-        startpro();
-        Form2->show();
-        updateform(true, displayedCount, 0, QStringLiteral("Building Web Page...Please Wait"));
-        const QStringList entries = wholeList(*this);
-        updateform(false, 0, 0, QStringLiteral("Saving HTML File...Please Wait"));
+        repaintNow();
+        beginProgress();
+        m_progress->show();
+        updateProgress(true, m_displayedCount, 0,
+                       QStringLiteral("Building Web Page...Please Wait"));
+        const QStringList entries = wholeList();
+        updateProgress(false, 0, 0, QStringLiteral("Saving HTML File...Please Wait"));
         trawlix::writeTextFile(path, trawlix::webPage(entries));
-        endpro();
+        endProgress();
     }
-    ListBox2->clear();
-    Form2->hide();
-    endpro();
+    m_pageEntries.clear();
+    m_progress->hide();
+    endProgress();
 }
 
-void MainWindow::WebPage1Click()
+void MainWindow::saveSelectionAsWebPage()
 {
-    if (busy || selectedCount <= 0)
+    if (m_busy || m_selectedCount <= 0)
         return;
-    // The selection is collected in the work list, which is emptied however the command
+    // The selection is collected in m_pageEntries, which is emptied however the command
     // ends (written, cancelled or failed), so no page ever holds entries of an earlier one.
-    const auto emptyWorkList = qScopeGuard([this] { ListBox2->clear(); });
-    setUpWebPageDialog(*this);
-    const QString path = m_desktop.saveFile(this, SaveDialog1);
+    const auto emptyPageEntries = qScopeGuard([this] { m_pageEntries.clear(); });
+    setUpWebPageDialog();
+    const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
-        Form2->show();
-        updateform(true, displayedCount, 0, QStringLiteral("Building Web Page...Please Wait"));
-        fixup();
-        startpro();
-        ListBox2->addItems(selectedEntries(*this));
-        updateform(false, 0, 0, QStringLiteral("Saving HTML File..Please Wait"));
-        trawlix::writeTextFile(path, trawlix::webPage(texts(*ListBox2)));
+        m_progress->show();
+        updateProgress(true, m_displayedCount, 0,
+                       QStringLiteral("Building Web Page...Please Wait"));
+        repaintNow();
+        beginProgress();
+        m_pageEntries = selectedEntries();
+        updateProgress(false, 0, 0, QStringLiteral("Saving HTML File..Please Wait"));
+        trawlix::writeTextFile(path, trawlix::webPage(m_pageEntries));
     }
-    endpro();
-    Form2->hide();
+    endProgress();
+    m_progress->hide();
 }

@@ -12,46 +12,45 @@
 
 void MainWindow::setUpFolderCommands()
 {
-    connectCommand(AddFolder1, &MainWindow::AddFolder1Click);
     // A drop is refused while a scan runs, as every command that queues files is.
-    for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(listbox1),
-                                      static_cast<QAbstractScrollArea *>(ListBox5)}) {
-        auto *target = new FileDropTarget(list, [this] { return !busy; });
+    for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(m_addressView),
+                                      static_cast<QAbstractScrollArea *>(m_fileQueueView)}) {
+        auto *target = new FileDropTarget(list, [this] { return !m_busy; });
         connect(target, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
             runCommand([this, paths] { filesDropped(paths); });
         });
     }
 }
 
-void MainWindow::AddFolder1Click()
+void MainWindow::addFolder()
 {
-    if (busy)
+    if (m_busy)
         return;
-    startpro();
+    beginProgress();
     trawlix::FileDialogSetup folderDialog;
     folderDialog.title = QStringLiteral("Select a Folder to Add Addresses From");
-    folderDialog.initialDir = pref->openFrom;
+    folderDialog.initialDir = m_settings->openFrom;
     const QString folder = m_desktop.openFolder(this, folderDialog);
     if (!folder.isEmpty())
         queueAdding({folder});
-    endpro();
+    endProgress();
 }
 
 void MainWindow::filesDropped(const QStringList &paths)
 {
-    if (busy)
+    if (m_busy)
         return;
-    startpro();
+    beginProgress();
     queueAdding(paths);
-    endpro();
+    endProgress();
 }
 
 void MainWindow::queueAdding(const QStringList &paths)
 {
     const QStringList files = trawlix::filesToQueue(paths);
-    const int first = fileScanList->rowCount();
-    fileScanList->insertRows(first, int(files.size()));
+    const int first = m_fileQueue->rowCount();
+    m_fileQueue->insertRows(first, int(files.size()));
     for (int row = 0; row < files.size(); ++row)
-        fileScanList->setData(fileScanList->index(first + row),
-                              trawlix::queueEntry(files[row], trawlix::FileMode::Adding));
+        m_fileQueue->setData(m_fileQueue->index(first + row),
+                             trawlix::queueEntry(files[row], trawlix::FileMode::Adding));
 }

@@ -5,47 +5,39 @@
 #include "prefs/preferencesdialog.h"
 #include "settings/settingsstore.h"
 
-#include <QCheckBox>
-#include <QSpinBox>
-
 namespace {
 
-QString yesOrEmpty(const QCheckBox *box)
+QString yesOrEmpty(bool checked)
 {
-    return box->isChecked() ? QStringLiteral("Yes") : QString();
+    return checked ? QStringLiteral("Yes") : QString();
 }
 
 } // namespace
 
-void MainWindow::setUpPreferencesCommands()
+void MainWindow::editPreferences()
 {
-    connectCommand(Preferences1, &MainWindow::Preferences1Click);
-}
-
-void MainWindow::Preferences1Click()
-{
-    if (busy)
+    if (m_busy)
         return;
     // Destroyed on every way out, also when filling it fails before it is shown.
-    PreferencesDialog dialog(startDirectory, m_desktop, this);
-    pref->load();
-    dialog.fillFrom(*pref);
+    PreferencesDialog dialog(m_startDirectory, m_desktop, this);
+    m_settings->load();
+    dialog.fillFrom(*m_settings);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    pref->listMax = QString::number(dialog.UpDown1->value());
-    pref->columns = QString::number(dialog.UpDown2->value());
-    listbox1->setColumns(dialog.UpDown2->value());
-    pref->delimiter = QString::number(dialog.RadioGroup1->itemIndex());
-    pref->textId = QString::number(dialog.RadioGroup2->itemIndex());
-    pref->maximise = yesOrEmpty(dialog.CheckBox3);
-    pref->autosave = yesOrEmpty(dialog.CheckBox1);
-    autosaveSwitch = dialog.CheckBox1->isChecked();
-    pref->numbers = yesOrEmpty(dialog.CheckBox2);
-    numbersSwitch = dialog.CheckBox2->isChecked();
-    pref->decode = yesOrEmpty(dialog.CheckBox4);
-    decodeSwitch = dialog.CheckBox4->isChecked();
-    pref->saveTo = dialog.dir2->directory();
-    pref->openFrom = dialog.dir1->directory();
-    pref->save();
+    m_settings->listMax = QString::number(dialog.listMax());
+    m_settings->columns = QString::number(dialog.columns());
+    m_addressView->setColumns(dialog.columns());
+    m_settings->delimiter = QString::number(dialog.delimiterCode());
+    m_settings->textId = QString::number(dialog.qualifierCode());
+    m_settings->maximise = yesOrEmpty(dialog.maximise());
+    m_settings->autosave = yesOrEmpty(dialog.autosave());
+    m_autosave = dialog.autosave();
+    m_settings->numbers = yesOrEmpty(dialog.numbers());
+    m_numbers = dialog.numbers();
+    m_settings->decode = yesOrEmpty(dialog.decode());
+    m_decode = dialog.decode();
+    m_settings->saveTo = dialog.saveFolder();
+    m_settings->openFrom = dialog.openFolder();
+    m_settings->save();
 }

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -61,37 +60,29 @@ int gaugeShift(qint64 size)
 
 void MainWindow::setUpScanCommands()
 {
-    connectCommand(SelectFiles1, &MainWindow::SelectFiles1Click);
-    connectCommand(AddButton, &MainWindow::SelectFiles1Click);
-    connectCommand(RemoveFrom1, &MainWindow::RemoveFrom1Click);
-    connectCommand(RemoveButton, &MainWindow::RemoveFrom1Click);
-    connectCommand(scan1, &MainWindow::scan1Click);
-    connectCommand(ScanButton, &MainWindow::scan1Click);
-    connectCommand(ClearScanHistory1, &MainWindow::ClearScanHistory1Click);
-    connectCommand(ClearButton, &MainWindow::ClearScanHistory1Click);
     // The progress window's own Cancel button is wired when it is made; Escape in the main
     // window presses it too, while a scan runs.
     m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_cancelShortcut->setContext(Qt::WindowShortcut);
     m_cancelShortcut->setEnabled(false);
     connect(m_cancelShortcut, &QShortcut::activated, this, [this] {
-        if (Form2 && Form2->CancelButton->isVisible())
-            Form2->CancelButton->click();
+        if (m_progress && m_progress->cancelButton()->isVisible())
+            m_progress->cancelButton()->click();
     });
 }
 
-void MainWindow::SelectFiles1Click()
+void MainWindow::addFiles()
 {
-    if (busy)
+    if (m_busy)
         return;
-    startpro();
+    beginProgress();
     queueFiles(QStringLiteral("Select Files to Add Addresses From"), trawlix::FileMode::Adding);
-    endpro();
+    endProgress();
 }
 
-void MainWindow::RemoveFrom1Click()
+void MainWindow::removeFiles()
 {
-    if (busy)
+    if (m_busy)
         return;
     // Unlike Add Files, the tool panel and the cursor stay as they are meanwhile.
     queueFiles(QStringLiteral("Select Files to Remove Addresses From"),
@@ -100,40 +91,37 @@ void MainWindow::RemoveFrom1Click()
 
 void MainWindow::queueFiles(const QString &title, trawlix::FileMode mode)
 {
-    OpenDialog1.fileName.clear();
-    OpenDialog1.initialDir = pref->openFrom;
-    OpenDialog1.title = title;
-    OpenDialog1.filter = OpenFilter;
-    OpenDialog1.filterIndex = AllFilesFilter;
-    const QStringList chosen = m_desktop.openFiles(this, OpenDialog1);
+    m_openDialog.fileName.clear();
+    m_openDialog.initialDir = m_settings->openFrom;
+    m_openDialog.title = title;
+    m_openDialog.filter = OpenFilter;
+    m_openDialog.filterIndex = AllFilesFilter;
+    const QStringList chosen = m_desktop.openFiles(this, m_openDialog);
     if (chosen.isEmpty())
         return;
 
-    ListBox3->clear();
-    ListBox3->addItems(chosen);
-    for (int row = 0; row < ListBox3->count(); ++row) {
-        QListWidgetItem *item = ListBox3->item(row);
-        item->setText(trawlix::queueEntry(item->text(), mode));
-    }
-    const int first = fileScanList->rowCount();
-    fileScanList->insertRows(first, ListBox3->count());
-    for (int row = 0; row < ListBox3->count(); ++row)
-        fileScanList->setData(fileScanList->index(first + row), ListBox3->item(row)->text());
+    m_chosenFiles.clear();
+    for (const QString &path : chosen)
+        m_chosenFiles.append(trawlix::queueEntry(path, mode));
+    const int first = m_fileQueue->rowCount();
+    m_fileQueue->insertRows(first, int(m_chosenFiles.size()));
+    for (int row = 0; row < m_chosenFiles.size(); ++row)
+        m_fileQueue->setData(m_fileQueue->index(first + row), m_chosenFiles.at(row));
 }
 
-void MainWindow::ClearScanHistory1Click()
+void MainWindow::clearQueue()
 {
-    if (busy)
+    if (m_busy)
         return;
-    fileScanList->removeRows(0, fileScanList->rowCount());
+    m_fileQueue->removeRows(0, m_fileQueue->rowCount());
 }
 
-void MainWindow::scan1Click()
+void MainWindow::scan()
 {
-    if (busy)
+    if (m_busy)
         return;
-    filesSaved = 0;
-    const trawlix::AddressOrder &order = addressList->order();
+    m_pagesSaved = 0;
+    const trawlix::AddressOrder &order = m_addresses->order();
     m_master = std::make_unique<WorkingList>(order);
     // The working list lives only while the scan runs, however it ends.
     const auto freeWorkingLists = qScopeGuard([this] {
@@ -141,25 +129,25 @@ void MainWindow::scan1Click()
         m_master.reset();
     });
 
-    startpro();
-    Form2->setCancelShown(true);
+    beginProgress();
+    m_progress->setCancelShown(true);
     m_cancelShortcut->setEnabled(true);
-    Form2->show();
-    updateform(false, 0, 0, QStringLiteral("Preparing to Scan Files....Please Wait"));
-    busy = true;
+    m_progress->show();
+    updateProgress(false, 0, 0, QStringLiteral("Preparing to Scan Files....Please Wait"));
+    m_busy = true;
     m_cancelRequested = false;
     m_scanEnded = false;
     m_scanError = nullptr;
     m_shownFile = -1;
     // The address list is already sorted and unique in the same order.
-    *m_master = WorkingList::fromSortedUnique(order, addressList->entries());
+    *m_master = WorkingList::fromSortedUnique(order, m_addresses->entries());
 
     try {
         dropScannedEntries();
 
         QList<trawlix::QueuedFile> files;
-        for (const QString &entry : fileScanList->stringList())
-            files.append({QFile::encodeName(getfilenametoscan(entry)), trawlix::entryMode(entry)});
+        for (const QString &entry : m_fileQueue->stringList())
+            files.append({QFile::encodeName(queuedPath(entry)), trawlix::entryMode(entry)});
         if (!files.isEmpty())
             paintProgressWindow(); // before the first byte is read
 
@@ -168,15 +156,15 @@ void MainWindow::scan1Click()
             m_scanLoop = &loop;
             const auto leaveLoop = qScopeGuard([this] { m_scanLoop = nullptr; });
             trawlix::ReaderOptions reading;
-            reading.numbersSwitch = numbersSwitch;
+            reading.numbersSwitch = m_numbers;
             reading.regularFilesOnly = true;
-            reading.readStep = scanReadStep ? scanReadStep
-                : decodeSwitch              ? trawlix::ReadStep(trawlix::decodingStep)
-                                            : trawlix::ReadStep();
+            reading.readStep = m_readStep ? m_readStep
+                : m_decode                ? trawlix::ReadStep(trawlix::decodingStep)
+                                          : trawlix::ReadStep();
             reading.resultReady = [this] { postPumpScan(); };
             m_session = std::make_unique<trawlix::ScanSession>(
-                *m_master, files, order.locale(), trawlix::capacityLimit(pref->listMax),
-                [this](const QStringList &page) { Savenewlist(page); }, reading);
+                *m_master, files, order.locale(), trawlix::capacityLimit(m_settings->listMax),
+                [this](const QStringList &page) { saveOverflowPage(page); }, reading);
             QTimer progress;
             progress.setInterval(ProgressInterval);
             connect(&progress, &QTimer::timeout, this, [this] { pumpScan(); });
@@ -209,15 +197,15 @@ void MainWindow::paintProgressWindow()
     // gauge are there before the first byte is read.
     QElapsedTimer waited;
     waited.start();
-    while (!(Form2->windowHandle() && Form2->windowHandle()->isExposed())
-           && waited.elapsed() < ExposeTimeout && !m_cancelRequested && Form2->isVisible()) {
+    while (!(m_progress->windowHandle() && m_progress->windowHandle()->isExposed())
+           && waited.elapsed() < ExposeTimeout && !m_cancelRequested && m_progress->isVisible()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!(Form2->windowHandle() && Form2->windowHandle()->isExposed()))
+        if (!(m_progress->windowHandle() && m_progress->windowHandle()->isExposed()))
             QThread::msleep(2);
     }
     QCoreApplication::processEvents();
-    Form2->fixup();
-    fixup();
+    m_progress->repaintNow();
+    repaintNow();
 }
 
 void MainWindow::postPumpScan()
@@ -270,7 +258,7 @@ void MainWindow::showScanProgress()
         return;
     showFileStarted(current, progress.size);
     // Clamped by the gauge should the file have grown meanwhile.
-    Form2->Gauge1->setPosition(int(std::min<qint64>(progress.done >> m_gaugeShift, INT_MAX)));
+    m_progress->gauge()->setPosition(int(std::min<qint64>(progress.done >> m_gaugeShift, INT_MAX)));
 }
 
 void MainWindow::showFileStarted(qsizetype index, qint64 size)
@@ -280,9 +268,10 @@ void MainWindow::showFileStarted(qsizetype index, qint64 size)
     m_shownFile = index;
     size = std::max<qint64>(size, 0);
     m_gaugeShift = gaugeShift(size);
-    updateform(true, int(size >> m_gaugeShift), 0, QStringLiteral("Scanning File....Please Wait"));
-    const QString entry = fileScanList->index(int(index)).data().toString();
-    StatusBar2->setText(QStringLiteral("Scanning File : ") + getfilenametoscan(entry));
+    updateProgress(true, int(size >> m_gaugeShift), 0,
+                   QStringLiteral("Scanning File....Please Wait"));
+    const QString entry = m_fileQueue->index(int(index)).data().toString();
+    m_fileQueueCaption->setText(QStringLiteral("Scanning File : ") + queuedPath(entry));
 }
 
 void MainWindow::fileRead(trawlix::FileRead &read)
@@ -290,17 +279,18 @@ void MainWindow::fileRead(trawlix::FileRead &read)
     // However quickly the file went by, its "Scanning File" step and a full gauge show.
     if (read.opened) {
         showFileStarted(read.index, read.size);
-        Form2->Gauge1->setPosition(int(std::min<qint64>(read.bytesRead >> m_gaugeShift, INT_MAX)));
+        m_progress->gauge()->setPosition(
+            int(std::min<qint64>(read.bytesRead >> m_gaugeShift, INT_MAX)));
     }
-    const QModelIndex index = fileScanList->index(int(read.index));
-    fileScanList->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
-    Displaystatus();
+    const QModelIndex index = m_fileQueue->index(int(read.index));
+    m_fileQueue->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
+    updateStatus();
     m_session->apply(read);
 }
 
 void MainWindow::cancelScan()
 {
-    if (!busy || m_scanEnded)
+    if (!m_busy || m_scanEnded)
         return;
     m_cancelRequested = true;
     if (m_session)
@@ -319,9 +309,9 @@ void MainWindow::endScan()
 
 void MainWindow::dropScannedEntries()
 {
-    for (int row = fileScanList->rowCount() - 1; row >= 0; --row) {
-        if (trawlix::isScannedEntry(fileScanList->index(row).data().toString()))
-            fileScanList->removeRows(row, 1);
+    for (int row = m_fileQueue->rowCount() - 1; row >= 0; --row) {
+        if (trawlix::isScannedEntry(m_fileQueue->index(row).data().toString()))
+            m_fileQueue->removeRows(row, 1);
     }
 }
 
@@ -331,50 +321,51 @@ void MainWindow::finishScan()
     // The readers stop within a block when cancelled, and have ended otherwise.
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
-    updateform(false, 0, 0, RebuildingCaption);
-    addressList->setEntries(m_master->entries()); // one reset: no entry stays selected
-    busy = false;
-    Displaystatus();
+    updateProgress(false, 0, 0, RebuildingCaption);
+    m_addresses->setEntries(m_master->entries()); // one reset: no entry stays selected
+    m_busy = false;
+    updateStatus();
     m_master->clear();
-    Form2->hide();
-    Form2->setCancelShown(false);
-    fixup();
-    endpro();
+    m_progress->hide();
+    m_progress->setCancelShown(false);
+    repaintNow();
+    endProgress();
 }
 
-bool MainWindow::getfiletype(const QString &entry) const
+bool MainWindow::isRemovingEntry(const QString &entry) const
 {
     return trawlix::entryMode(entry) == trawlix::FileMode::Removing;
 }
 
-QString MainWindow::getfilenametoscan(const QString &entry) const
+QString MainWindow::queuedPath(const QString &entry) const
 {
     return trawlix::entryPath(entry);
 }
 
-void MainWindow::Savenewlist(const QStringList &page)
+void MainWindow::saveOverflowPage(const QStringList &page)
 {
     // The counter counts files written: a page that fails to save is not counted.
-    const qint32 number = filesSaved + 1;
-    if (autosaveSwitch) {
+    const qint32 number = m_pagesSaved + 1;
+    if (m_autosave) {
         const QString name = trawlix::overflowFileName(number);
-        updateform(false, 0, 0, QStringLiteral("Saving Excess Entrees to ") + name);
-        trawlix::writeTextFile(pref->saveTo + QLatin1Char('/') + name, trawlix::plainLines(page));
-        filesSaved = number;
+        updateProgress(false, 0, 0, QStringLiteral("Saving Excess Entrees to ") + name);
+        trawlix::writeTextFile(m_settings->saveTo + QLatin1Char('/') + name,
+                               trawlix::plainLines(page));
+        m_pagesSaved = number;
     } else {
-        Form2->hide();
-        SaveDialog1.title = QStringLiteral("List too large save to file!");
-        SaveDialog1.fileName.clear();
-        SaveDialog1.defaultExt = QStringLiteral(".txt");
-        SaveDialog1.filter = QStringLiteral("text (*.txt)|*.txt");
-        const QString chosen = m_desktop.saveFile(this, SaveDialog1);
+        m_progress->hide();
+        m_saveDialog.title = QStringLiteral("List too large save to file!");
+        m_saveDialog.fileName.clear();
+        m_saveDialog.defaultExt = QStringLiteral(".txt");
+        m_saveDialog.filter = QStringLiteral("text (*.txt)|*.txt");
+        const QString chosen = m_desktop.saveFile(this, m_saveDialog);
         if (!chosen.isEmpty()) {
-            fixup();
+            repaintNow();
             trawlix::writeTextFile(chosen, trawlix::plainLines(page));
-            filesSaved = number;
+            m_pagesSaved = number;
         }
         // A cancelled page is dropped all the same.
-        Form2->show();
+        m_progress->show();
     }
-    updateform(false, 0, 0, RebuildingCaption);
+    updateProgress(false, 0, 0, RebuildingCaption);
 }

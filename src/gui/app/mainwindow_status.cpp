@@ -11,9 +11,9 @@
 #include <QFrame>
 #include <QLabel>
 
-void MainWindow::startpro()
+void MainWindow::beginProgress()
 {
-    Panel1->setEnabled(false);
+    m_toolPanel->setEnabled(false);
     // An arrow with an hourglass: working, but the window still answers.
     if (!m_cursorBusy) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -21,47 +21,48 @@ void MainWindow::startpro()
     }
 }
 
-void MainWindow::endpro()
+void MainWindow::endProgress()
 {
-    Panel1->setEnabled(true);
+    m_toolPanel->setEnabled(true);
     if (m_cursorBusy) {
         QApplication::restoreOverrideCursor();
         m_cursorBusy = false;
     }
 }
 
-void MainWindow::updateform(bool showGauge, int max, int pos, const QString &caption)
+void MainWindow::updateProgress(bool showGauge, int max, int pos, const QString &caption)
 {
-    Form2->Gauge1->setVisible(showGauge);
-    Form2->Gauge1->setMaximum(max);
-    Form2->Gauge1->setPosition(pos);
-    Form2->Label1->setText(caption);
-    Form2->Label1->adjustSize();
-    Form2->fixup();
+    m_progress->gauge()->setVisible(showGauge);
+    m_progress->gauge()->setMaximum(max);
+    m_progress->gauge()->setPosition(pos);
+    m_progress->captionLabel()->setText(caption);
+    m_progress->captionLabel()->adjustSize();
+    m_progress->repaintNow();
 }
 
-void MainWindow::fixup()
+void MainWindow::repaintNow()
 {
     repaint();
 }
 
-void MainWindow::Displaystatus()
+void MainWindow::updateStatus()
 {
-    displayedCount = addressList->count();
-    selectedCount = listbox1->selectedCount();
-    StatusBar1->setText(QStringLiteral("Addresses displayed: %1   Selected: %2   Files Saved:  %3")
-                            .arg(displayedCount)
-                            .arg(selectedCount)
-                            .arg(filesSaved));
-    StatusBar2->setText(QStringLiteral("File Scan List"));
+    m_displayedCount = m_addresses->count();
+    m_selectedCount = m_addressView->selectedCount();
+    m_countsLine->setText(
+        QStringLiteral("Addresses displayed: %1   Selected: %2   Files Saved:  %3")
+            .arg(m_displayedCount)
+            .arg(m_selectedCount)
+            .arg(m_pagesSaved));
+    m_fileQueueCaption->setText(QStringLiteral("File Scan List"));
 }
 
-void MainWindow::listbox1Click()
+void MainWindow::selectionChanged()
 {
-    Displaystatus();
+    updateStatus();
 }
 
 int MainWindow::passLength() const
 {
-    return std::clamp(displayedCount, 0, addressList->count());
+    return std::clamp(m_displayedCount, 0, m_addresses->count());
 }

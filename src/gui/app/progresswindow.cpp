@@ -16,46 +16,46 @@ constexpr int ButtonRow = 32;
 
 ProgressWindow::ProgressWindow(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
-    , Label1(new QLabel(QStringLiteral("Label1"), this))
-    , Gauge1(new Gauge(this))
-    , CancelButton(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_captionLabel(new QLabel(QStringLiteral("Label1"), this))
+    , m_gauge(new Gauge(this))
+    , m_cancelButton(new QPushButton(QStringLiteral("Cancel"), this))
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("progressWindow"));
     setWindowTitle(QStringLiteral("Email Address Trawlix"));
     setFont(trawlix::windowFont());
     setFixedSize(Width, Height);
 
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(9, 10);
-    Label1->adjustSize(); // sized to its text, again whenever the text changes
+    m_captionLabel->setObjectName(QStringLiteral("captionLabel"));
+    m_captionLabel->move(9, 10);
+    m_captionLabel->adjustSize(); // sized to its text, again whenever the text changes
 
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(8, 25, 246, 13);
+    m_gauge->setObjectName(QStringLiteral("gauge"));
+    m_gauge->setGeometry(8, 25, 246, 13);
 
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry((Width - 75) / 2, Height + 2, 75, 23);
-    CancelButton->setFocusPolicy(Qt::NoFocus); // Escape presses it wherever the focus is
-    CancelButton->hide();
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setGeometry((Width - 75) / 2, Height + 2, 75, 23);
+    m_cancelButton->setFocusPolicy(Qt::NoFocus); // Escape presses it wherever the focus is
+    m_cancelButton->hide();
 
     trawlix::centreOnScreen(this);
 }
 
-void ProgressWindow::fixup()
+void ProgressWindow::repaintNow()
 {
     repaint();
 }
 
 void ProgressWindow::setCancelShown(bool shown)
 {
-    CancelButton->setVisible(shown);
+    m_cancelButton->setVisible(shown);
     setFixedSize(Width, shown ? Height + ButtonRow : Height);
 }
 
 void ProgressWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
-        && CancelButton->isVisible()) {
-        CancelButton->click();
+        && m_cancelButton->isVisible()) {
+        m_cancelButton->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -8,7 +8,7 @@ class Gauge;
 
 // The progress window: one caption line and a gauge, shown over the main window while a
 // long operation runs. Not modal; closing it by its close box only hides it. It lives as
-// long as the main window that drives it (MainWindow::startpro, updateform, ...).
+// long as the main window that drives it (MainWindow::beginProgress, updateProgress, ...).
 //
 // During a scan it also holds a "Cancel" button under the gauge (Escape presses it); the
 // window grows to hold it and shrinks back to 262 x 43 afterwards.
@@ -19,14 +19,19 @@ public:
     explicit ProgressWindow(QWidget *parent = nullptr);
 
     // Repaints the window and everything on it at once, without waiting for the event loop.
-    void fixup();
+    void repaintNow();
     // Shows or hides the Cancel button, resizing the window to fit.
     void setCancelShown(bool shown);
 
-    QLabel *const Label1;
-    Gauge *const Gauge1;
-    QPushButton *const CancelButton;
+    QLabel *captionLabel() const { return m_captionLabel; }
+    Gauge *gauge() const { return m_gauge; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLabel *const m_captionLabel;
+    Gauge *const m_gauge;
+    QPushButton *const m_cancelButton;
 };

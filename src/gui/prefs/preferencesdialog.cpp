@@ -175,7 +175,7 @@ PreferencesDialog::PreferencesDialog(const QString &startDirectory, trawlix::Des
     , m_startDirectory(startDirectory)
     , m_desktop(desktop)
 {
-    setObjectName(QStringLiteral("PreferencesDialog"));
+    setObjectName(QStringLiteral("preferencesDialog"));
     setWindowTitle(QStringLiteral("Preferences"));
     QFont dialogFont = font();
     dialogFont.setPointSize(8);
@@ -186,41 +186,41 @@ PreferencesDialog::PreferencesDialog(const QString &startDirectory, trawlix::Des
     setWindowModality(Qt::WindowModal);
 
     // Created in Tab order: the notebook and its pages, then Close, Help, Cancel.
-    TabbedNotebook1 = new QTabWidget(this);
-    TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
-    TabbedNotebook1->setGeometry(0, 0, 351, 253);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->setGeometry(0, 0, 351, 253);
 
-    dir1 = new DirectoryList(TabbedNotebook1);
-    dir1->setObjectName(QStringLiteral("dir1"));
-    TabbedNotebook1->addTab(dir1, QStringLiteral("Open Directory"));
-    dir2 = new DirectoryList(TabbedNotebook1);
-    dir2->setObjectName(QStringLiteral("dir2"));
-    TabbedNotebook1->addTab(dir2, QStringLiteral("Save Directory"));
-    TabbedNotebook1->addTab(createOtherOptionsPage(), QStringLiteral("Other Options"));
-    TabbedNotebook1->setCurrentIndex(2);
+    m_openFolderList = new DirectoryList(m_pages);
+    m_openFolderList->setObjectName(QStringLiteral("openFolderList"));
+    m_pages->addTab(m_openFolderList, QStringLiteral("Open Directory"));
+    m_saveFolderList = new DirectoryList(m_pages);
+    m_saveFolderList->setObjectName(QStringLiteral("saveFolderList"));
+    m_pages->addTab(m_saveFolderList, QStringLiteral("Save Directory"));
+    m_pages->addTab(createOtherOptionsPage(), QStringLiteral("Other Options"));
+    m_pages->setCurrentIndex(2);
 
-    CloseButton = createButton(QStringLiteral("CloseButton"), QStringLiteral("&Close"), this);
-    Button2 = createButton(QStringLiteral("Button2"), QStringLiteral("&Help"), this);
-    CancelButton = createButton(QStringLiteral("CancelButton"), QStringLiteral("&Cancel"), this);
-    Button2->setGeometry(103, 259, 75, 25);
-    CancelButton->setGeometry(186, 259, 75, 25);
-    CloseButton->setGeometry(269, 259, 75, 25);
-    setTabOrder(CloseButton, Button2);
-    setTabOrder(Button2, CancelButton);
+    m_closeButton = createButton(QStringLiteral("closeButton"), QStringLiteral("&Close"), this);
+    m_helpButton = createButton(QStringLiteral("helpButton"), QStringLiteral("&Help"), this);
+    m_cancelButton = createButton(QStringLiteral("cancelButton"), QStringLiteral("&Cancel"), this);
+    m_helpButton->setGeometry(103, 259, 75, 25);
+    m_cancelButton->setGeometry(186, 259, 75, 25);
+    m_closeButton->setGeometry(269, 259, 75, 25);
+    setTabOrder(m_closeButton, m_helpButton);
+    setTabOrder(m_helpButton, m_cancelButton);
 
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button2, &QPushButton::clicked, this, [this] {
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] {
         try {
-            Button2Click();
+            showHelp();
         } catch (const trawlix::TrawlixError &error) {
             reportError(error.text());
         }
     });
-    connect(RadioGroup1, &RadioGroup::clicked, this, &PreferencesDialog::RadioGroup1Click);
-    connect(RadioGroup2, &RadioGroup::clicked, this, &PreferencesDialog::RadioGroup1Click);
-    connect(dir1, &DirectoryList::openFailed, this, &PreferencesDialog::reportError);
-    connect(dir2, &DirectoryList::openFailed, this, &PreferencesDialog::reportError);
+    connect(m_delimiterGroup, &RadioGroup::clicked, this, &PreferencesDialog::updateExample);
+    connect(m_qualifierGroup, &RadioGroup::clicked, this, &PreferencesDialog::updateExample);
+    connect(m_openFolderList, &DirectoryList::openFailed, this, &PreferencesDialog::reportError);
+    connect(m_saveFolderList, &DirectoryList::openFailed, this, &PreferencesDialog::reportError);
 
     // Centred on the screen, not on the main window.
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -230,66 +230,69 @@ PreferencesDialog::PreferencesDialog(const QString &startDirectory, trawlix::Des
 
 QWidget *PreferencesDialog::createOtherOptionsPage()
 {
-    auto *page = new QWidget(TabbedNotebook1);
-    page->setObjectName(QStringLiteral("OtherOptions"));
+    auto *page = new QWidget(m_pages);
+    page->setObjectName(QStringLiteral("otherOptionsPage"));
 
     auto *listLength = new QGroupBox(QStringLiteral("Set Maximum List Length"), page);
-    UpDown1 = createUpDown(QStringLiteral("UpDown1"), QStringLiteral("Edit1"), 100, 5000, 100,
-                           listLength);
+    m_listMaxBox = createUpDown(QStringLiteral("listMaxBox"), QStringLiteral("listMaxEdit"), 100,
+                                5000, 100, listLength);
     auto *listLengthLayout = new QHBoxLayout(listLength);
-    listLengthLayout->addWidget(UpDown1);
+    listLengthLayout->addWidget(m_listMaxBox);
     listLengthLayout->addStretch();
 
     auto *view = new QGroupBox(QStringLiteral("View Options"), page);
-    CheckBox3
-        = createCheckBox(QStringLiteral("CheckBox3"), QStringLiteral("Maximise on startup "), view);
+    m_maximiseBox = createCheckBox(QStringLiteral("maximiseBox"),
+                                   QStringLiteral("Maximise on startup "), view);
     auto *columnsLabel = new QLabel(QStringLiteral("Columns showing "), view);
-    UpDown2 = createUpDown(QStringLiteral("UpDown2"), QStringLiteral("Edit2"), 1, 5, 1, view);
-    columnsLabel->setBuddy(UpDown2);
+    m_columnsBox
+        = createUpDown(QStringLiteral("columnsBox"), QStringLiteral("columnsEdit"), 1, 5, 1, view);
+    columnsLabel->setBuddy(m_columnsBox);
     auto *viewLayout = new QGridLayout(view);
-    viewLayout->addWidget(CheckBox3, 0, 0, 1, 2, Qt::AlignLeft);
+    viewLayout->addWidget(m_maximiseBox, 0, 0, 1, 2, Qt::AlignLeft);
     viewLayout->addWidget(columnsLabel, 1, 0);
-    viewLayout->addWidget(UpDown2, 1, 1, Qt::AlignLeft);
+    viewLayout->addWidget(m_columnsBox, 1, 1, Qt::AlignLeft);
 
-    RadioGroup1 = new RadioGroup(QStringLiteral("Set Text Delimiter"),
-                                 {QStringLiteral("None"), QStringLiteral(" Text ;"),
-                                  QStringLiteral(" Text :"), QStringLiteral(" Text ,")},
-                                 2, page);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup2 = new RadioGroup(
+    m_delimiterGroup = new RadioGroup(QStringLiteral("Set Text Delimiter"),
+                                      {QStringLiteral("None"), QStringLiteral(" Text ;"),
+                                       QStringLiteral(" Text :"), QStringLiteral(" Text ,")},
+                                      2, page);
+    m_delimiterGroup->setObjectName(QStringLiteral("delimiterGroup"));
+    m_qualifierGroup = new RadioGroup(
         QStringLiteral("Text Specifier"),
         {QStringLiteral("None"), QStringLiteral("\" Text \""), QStringLiteral("' Text  '")}, 2,
         page);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    m_qualifierGroup->setObjectName(QStringLiteral("qualifierGroup"));
 
     auto *scan = new QGroupBox(QStringLiteral("Scan Options"), page);
-    CheckBox2
-        = createCheckBox(QStringLiteral("CheckBox2"),
+    m_numbersBox
+        = createCheckBox(QStringLiteral("numbersBox"),
                          QStringLiteral("Include email addresses which contain numbers"), scan);
-    CheckBox1 = createCheckBox(QStringLiteral("CheckBox1"),
-                               QStringLiteral("Auto save to file when list maximum reached"), scan);
-    CheckBox4 = createCheckBox(QStringLiteral("CheckBox4"),
-                               QStringLiteral("Look inside &compressed files and documents"), scan);
+    m_autosaveBox
+        = createCheckBox(QStringLiteral("autosaveBox"),
+                         QStringLiteral("Auto save to file when list maximum reached"), scan);
+    m_decodeBox
+        = createCheckBox(QStringLiteral("decodeBox"),
+                         QStringLiteral("Look inside &compressed files and documents"), scan);
     auto *scanLayout = new QVBoxLayout(scan);
     scanLayout->setSpacing(0);
-    scanLayout->addWidget(CheckBox2, 0, Qt::AlignLeft);
-    scanLayout->addWidget(CheckBox1, 0, Qt::AlignLeft);
-    scanLayout->addWidget(CheckBox4, 0, Qt::AlignLeft);
+    scanLayout->addWidget(m_numbersBox, 0, Qt::AlignLeft);
+    scanLayout->addWidget(m_autosaveBox, 0, Qt::AlignLeft);
+    scanLayout->addWidget(m_decodeBox, 0, Qt::AlignLeft);
 
     auto *example = new QGroupBox(QStringLiteral("Current Delimited Text Setting"), page);
-    Label1 = new QLabel(example);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
+    m_example = new QLabel(example);
+    m_example->setObjectName(QStringLiteral("example"));
+    QFont bold = m_example->font();
     bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->setTextFormat(Qt::PlainText);
+    m_example->setFont(bold);
+    m_example->setTextFormat(Qt::PlainText);
     auto *exampleLayout = new QHBoxLayout(example);
-    exampleLayout->addWidget(Label1);
+    exampleLayout->addWidget(m_example);
 
     // The page is as high as the notebook allows (253 pixels): the groups keep no margin above
     // or below their controls, which would otherwise be squeezed and cut off.
-    for (QGroupBox *group : {listLength, view, static_cast<QGroupBox *>(RadioGroup1),
-                             static_cast<QGroupBox *>(RadioGroup2), scan, example})
+    for (QGroupBox *group : {listLength, view, static_cast<QGroupBox *>(m_delimiterGroup),
+                             static_cast<QGroupBox *>(m_qualifierGroup), scan, example})
         group->layout()->setContentsMargins(6, 0, 6, 0);
     viewLayout->setVerticalSpacing(0);
 
@@ -300,36 +303,86 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
     layout->addWidget(listLength, 0, 0);
     layout->addWidget(example, 1, 0);
     layout->addWidget(view, 0, 1, 2, 1);
-    layout->addWidget(RadioGroup1, 2, 0);
-    layout->addWidget(RadioGroup2, 2, 1);
+    layout->addWidget(m_delimiterGroup, 2, 0);
+    layout->addWidget(m_qualifierGroup, 2, 1);
     layout->addWidget(scan, 3, 0, 1, 2);
     return page;
 }
 
-void PreferencesDialog::fillFrom(const SettingsStore &pref)
+void PreferencesDialog::fillFrom(const SettingsStore &settings)
 {
     // The up-downs hold their range: a number beyond it shows as the nearer bound.
-    UpDown1->setValue(trawlix::strToInt(pref.listMax));
-    UpDown2->setValue(trawlix::strToInt(pref.columns));
-    RadioGroup1->setItemIndex(trawlix::strToInt(pref.delimiter));
-    RadioGroup2->setItemIndex(trawlix::strToInt(pref.textId));
-    CheckBox3->setChecked(isYes(pref.maximise));
-    CheckBox1->setChecked(isYes(pref.autosave));
-    CheckBox2->setChecked(isYes(pref.numbers));
-    CheckBox4->setChecked(isYes(pref.decode));
-    dir2->setDirectory(pref.saveTo);
-    dir1->setDirectory(pref.openFrom);
+    m_listMaxBox->setValue(trawlix::strToInt(settings.listMax));
+    m_columnsBox->setValue(trawlix::strToInt(settings.columns));
+    m_delimiterGroup->setItemIndex(trawlix::strToInt(settings.delimiter));
+    m_qualifierGroup->setItemIndex(trawlix::strToInt(settings.textId));
+    m_maximiseBox->setChecked(isYes(settings.maximise));
+    m_autosaveBox->setChecked(isYes(settings.autosave));
+    m_numbersBox->setChecked(isYes(settings.numbers));
+    m_decodeBox->setChecked(isYes(settings.decode));
+    m_saveFolderList->setDirectory(settings.saveTo);
+    m_openFolderList->setDirectory(settings.openFrom);
 }
 
-void PreferencesDialog::RadioGroup1Click()
+int PreferencesDialog::listMax() const
+{
+    return m_listMaxBox->value();
+}
+
+int PreferencesDialog::columns() const
+{
+    return m_columnsBox->value();
+}
+
+int PreferencesDialog::delimiterCode() const
+{
+    return m_delimiterGroup->itemIndex();
+}
+
+int PreferencesDialog::qualifierCode() const
+{
+    return m_qualifierGroup->itemIndex();
+}
+
+bool PreferencesDialog::maximise() const
+{
+    return m_maximiseBox->isChecked();
+}
+
+bool PreferencesDialog::autosave() const
+{
+    return m_autosaveBox->isChecked();
+}
+
+bool PreferencesDialog::numbers() const
+{
+    return m_numbersBox->isChecked();
+}
+
+bool PreferencesDialog::decode() const
+{
+    return m_decodeBox->isChecked();
+}
+
+QString PreferencesDialog::openFolder() const
+{
+    return m_openFolderList->directory();
+}
+
+QString PreferencesDialog::saveFolder() const
+{
+    return m_saveFolderList->directory();
+}
+
+void PreferencesDialog::updateExample()
 {
     // A group with nothing selected gives the code "-1", which matches no character.
-    const QString d = trawlix::convertdelimiter(QString::number(RadioGroup1->itemIndex()), {});
-    const QString q = trawlix::converttextid(QString::number(RadioGroup2->itemIndex()), {});
-    Label1->setText(q + QStringLiteral("Text") + q + d);
+    const QString d = trawlix::convertdelimiter(QString::number(m_delimiterGroup->itemIndex()), {});
+    const QString q = trawlix::converttextid(QString::number(m_qualifierGroup->itemIndex()), {});
+    m_example->setText(q + QStringLiteral("Text") + q + d);
 }
 
-void PreferencesDialog::Button2Click()
+void PreferencesDialog::showHelp()
 {
     // The directory lists move the working directory; the help file lies in the start directory.
     QDir::setCurrent(m_startDirectory);
@@ -344,14 +397,14 @@ void PreferencesDialog::reportError(const QString &text)
 void PreferencesDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    RadioGroup1Click();
+    updateExample();
 }
 
 void PreferencesDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        RadioGroup1Click();
+        updateExample();
 }
 
 void PreferencesDialog::keyPressEvent(QKeyEvent *event)

@@ -75,28 +75,19 @@ public:
 
     // Fills the controls from the stored texts in the main window's order. Raises
     // TrawlixError for a number that is not an integer or a folder that no longer exists.
-    void fillFrom(const SettingsStore &pref);
+    void fillFrom(const SettingsStore &settings);
 
-    // Refreshes the example of the delimited text setting.
-    void RadioGroup1Click();
-    // "&Help": back to the start directory, then help topic 1.
-    void Button2Click();
-
-    QTabWidget *TabbedNotebook1;
-    DirectoryList *dir1;
-    DirectoryList *dir2;
-    QSpinBox *UpDown1; // its read-only edit box is Edit1
-    QSpinBox *UpDown2; // its read-only edit box is Edit2
-    QCheckBox *CheckBox1;
-    QCheckBox *CheckBox2;
-    QCheckBox *CheckBox3;
-    QCheckBox *CheckBox4; // look inside compressed files and documents
-    RadioGroup *RadioGroup1;
-    RadioGroup *RadioGroup2;
-    QLabel *Label1;
-    QPushButton *Button2; // "&Help"
-    QPushButton *CancelButton;
-    QPushButton *CloseButton;
+    // The choices as they stand.
+    int listMax() const;
+    int columns() const;
+    int delimiterCode() const; // -1 while none is chosen
+    int qualifierCode() const; // -1 while none is chosen
+    bool maximise() const;
+    bool autosave() const;
+    bool numbers() const;
+    bool decode() const; // look inside compressed files and documents
+    QString openFolder() const;
+    QString saveFolder() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -106,6 +97,26 @@ protected:
 private:
     QWidget *createOtherOptionsPage();
     void reportError(const QString &text);
+    // Refreshes the example of the delimited text setting.
+    void updateExample();
+    // "&Help": back to the start directory, then help topic 1.
+    void showHelp();
+
+    QTabWidget *m_pages;
+    DirectoryList *m_openFolderList;
+    DirectoryList *m_saveFolderList;
+    QSpinBox *m_listMaxBox; // its edit box is read-only
+    QSpinBox *m_columnsBox; // its edit box is read-only
+    QCheckBox *m_autosaveBox;
+    QCheckBox *m_numbersBox;
+    QCheckBox *m_maximiseBox;
+    QCheckBox *m_decodeBox;
+    RadioGroup *m_delimiterGroup;
+    RadioGroup *m_qualifierGroup;
+    QLabel *m_example;
+    QPushButton *m_helpButton; // "&Help"
+    QPushButton *m_cancelButton;
+    QPushButton *m_closeButton;
 
     QString m_startDirectory;
     trawlix::Desktop &m_desktop;
