@@ -225,7 +225,7 @@ QString TestExportCommands::leftovers() const
 {
     QStringList left = busyLeftovers();
     if (!probe().pageEntries().isEmpty())
-        left << QStringLiteral("work list not empty");
+        left << QStringLiteral("page entries not empty");
     if (probe().busy())
         left << QStringLiteral("busy flag set");
     return left.join(QStringLiteral(", "));

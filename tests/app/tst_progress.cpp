@@ -50,9 +50,9 @@ private slots:
 
     void progressWindowAsBuilt();
     void closingTheProgressWindowOnlyHidesIt();
-    void startproAndEndproAreNotCounted();
-    void updateformSetsMaximumBeforePosition();
-    void updateformAndFixupPaintAtOnce();
+    void beginAndEndProgressAreNotCounted();
+    void updateProgressSetsMaximumBeforePosition();
+    void updateProgressAndRepaintNowPaintAtOnce();
     void displaystatusCountsAndResetsTheCaption();
 };
 
@@ -200,9 +200,9 @@ void TestProgress::closingTheProgressWindowOnlyHidesIt()
     QVERIFY(!progressWindow->isVisible());
 }
 
-void TestProgress::startproAndEndproAreNotCounted()
+void TestProgress::beginAndEndProgressAreNotCounted()
 {
-    // endpro without startpro: the panel stays enabled and no cursor is left behind.
+    // endProgress without beginProgress: the panel stays enabled and no cursor is left behind.
     m_form->endProgress();
     QVERIFY(probe().toolPanel()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
@@ -220,7 +220,7 @@ void TestProgress::startproAndEndproAreNotCounted()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestProgress::updateformSetsMaximumBeforePosition()
+void TestProgress::updateProgressSetsMaximumBeforePosition()
 {
     ProgressWindow *progressWindow = probe().progress();
     progressWindow->gauge()->setMaximum(2);
@@ -244,10 +244,10 @@ void TestProgress::updateformSetsMaximumBeforePosition()
     QCOMPARE(progressWindow->gauge()->percentDone(), 0);
     QCOMPARE(progressWindow->captionLabel()->text(),
              QStringLiteral("Rebuilding List Indexes....Please Wait"));
-    QVERIFY(!progressWindow->isVisible()); // updateform neither shows nor hides the window
+    QVERIFY(!progressWindow->isVisible()); // updateProgress neither shows nor hides the window
 }
 
-void TestProgress::updateformAndFixupPaintAtOnce()
+void TestProgress::updateProgressAndRepaintNowPaintAtOnce()
 {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

@@ -576,7 +576,7 @@ void TestScan::commandsDuringAScanDoNothing()
 
 void TestScan::helpAnswersWhileAFileIsRead()
 {
-    // What the Parts do not refuse while busy now works during a file, not only between files.
+    // What is not refused while busy now works during a file, not only between files.
     start();
     const QString path = writeFile(QStringLiteral("mail.txt"),
                                    "anna.lee@example.com " + QByteArray(64 * 1024, ' '));

@@ -305,7 +305,7 @@ void TestStartup::countsLineFollowsTheList()
              QStringLiteral("Addresses displayed: 0   Selected: 0   Files Saved:  0"));
     QCOMPARE(MainWindowProbe(*form).fileQueueCaption()->text(), QStringLiteral("File Scan List"));
 
-    // A selection change by the user is counted at once (listbox1Click).
+    // A selection change by the user is counted at once (selectionChanged).
     MainWindowProbe(*form).addresses()->setEntries({QStringLiteral("a@example.com"),
                                                     QStringLiteral("b@example.com"),
                                                     QStringLiteral("c@example.com")});

@@ -11,10 +11,10 @@ namespace {
 class CountingListBox : public EntryListView
 {
 public:
-    int EntryWidth(const QString &entry) const override
+    int entryWidth(const QString &entry) const override
     {
         ++measured;
-        return EntryListView::EntryWidth(entry);
+        return EntryListView::entryWidth(entry);
     }
     mutable int measured = 0;
 };
@@ -109,7 +109,7 @@ void TestEntryListView::extentFollowsTheEntries()
         entries.insertRows(entries.rowCount(), 1);
         entries.setData(entries.index(entries.rowCount() - 1), entry);
     }
-    QCOMPARE(list.ScrollWidth(), widest(list.font(), initial));
+    QCOMPARE(list.scrollWidth(), widest(list.font(), initial));
 
     switch (change) {
     case Change::None:
@@ -133,7 +133,7 @@ void TestEntryListView::extentFollowsTheEntries()
     }
 
     QCOMPARE(entries.stringList(), after);
-    QCOMPARE(list.ScrollWidth(), widest(list.font(), after));
+    QCOMPARE(list.scrollWidth(), widest(list.font(), after));
 }
 
 void TestEntryListView::addingMeasuresOnlyTheNewEntry()
@@ -141,13 +141,13 @@ void TestEntryListView::addingMeasuresOnlyTheNewEntry()
     CountingListBox list;
     QStringListModel entries({Narrow, Middle, Wide, Middle, Narrow});
     list.setModel(&entries);
-    QCOMPARE(list.ScrollWidth(), widest(list.font(), entries.stringList()));
+    QCOMPARE(list.scrollWidth(), widest(list.font(), entries.stringList()));
     list.measured = 0;
 
     entries.insertRows(2, 1);
     QCOMPARE(list.measured, 1);
     entries.setData(entries.index(2), Narrow + Wide); // a new text: everything measured again
-    QCOMPARE(list.ScrollWidth(), widthWithMargin(list.font(), Narrow + Wide));
+    QCOMPARE(list.scrollWidth(), widthWithMargin(list.font(), Narrow + Wide));
 }
 
 void TestEntryListView::clearingMeasuresNothing()
@@ -155,10 +155,10 @@ void TestEntryListView::clearingMeasuresNothing()
     CountingListBox list;
     QStringListModel entries({Narrow, Middle, Wide});
     list.setModel(&entries);
-    QVERIFY(list.ScrollWidth() > 0);
+    QVERIFY(list.scrollWidth() > 0);
     list.measured = 0;
     entries.setStringList({});
-    QCOMPARE(list.ScrollWidth(), 0);
+    QCOMPARE(list.scrollWidth(), 0);
     QCOMPARE(list.measured, 0);
 }
 
@@ -167,14 +167,14 @@ void TestEntryListView::fontChangeRemeasures()
     EntryListView list;
     QStringListModel entries({Narrow, Wide, Middle});
     list.setModel(&entries);
-    const int before = list.ScrollWidth();
+    const int before = list.scrollWidth();
 
     QFont bigger = list.font();
     bigger.setPointSize(bigger.pointSize() * 2);
     list.setFont(bigger);
 
-    QCOMPARE(list.ScrollWidth(), widest(bigger, entries.stringList()));
-    QVERIFY(list.ScrollWidth() > before);
+    QCOMPARE(list.scrollWidth(), widest(bigger, entries.stringList()));
+    QVERIFY(list.scrollWidth() > before);
 }
 
 void TestEntryListView::refillOfAnAddressModelEndsAtItsWidest()
@@ -183,13 +183,13 @@ void TestEntryListView::refillOfAnAddressModelEndsAtItsWidest()
     AddressListModel addresses;
     list.setModel(&addresses);
     addresses.setEntries({Narrow, Wide, Middle});
-    QCOMPARE(list.ScrollWidth(), widest(list.font(), {Wide}));
+    QCOMPARE(list.scrollWidth(), widest(list.font(), {Wide}));
     addresses.setEntries({Narrow, Middle});
-    QCOMPARE(list.ScrollWidth(), widest(list.font(), {Middle}));
+    QCOMPARE(list.scrollWidth(), widest(list.font(), {Middle}));
     addresses.addEntry(Wide);
-    QCOMPARE(list.ScrollWidth(), widest(list.font(), {Wide}));
+    QCOMPARE(list.scrollWidth(), widest(list.font(), {Wide}));
     addresses.clear();
-    QCOMPARE(list.ScrollWidth(), 0);
+    QCOMPARE(list.scrollWidth(), 0);
 }
 
 void TestEntryListView::extentIsTheHorizontalScrollRange()
@@ -205,7 +205,7 @@ void TestEntryListView::extentIsTheHorizontalScrollRange()
     entries.insertRows(1, 1);
     entries.setData(entries.index(1), Wide + Wide);
     const int extent = widthWithMargin(list.font(), Wide + Wide);
-    QCOMPARE(list.ScrollWidth(), extent);
+    QCOMPARE(list.scrollWidth(), extent);
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), extent - list.viewport()->width());
     // The wide entry is laid out as wide as the extent, so scrolling reveals all of it.
     QCOMPARE(list.visualRect(entries.index(1)).width(), extent);

@@ -61,9 +61,9 @@ void TestTabbedListView::tabStopConversion()
     TabbedListView list;
     list.setDialogBaseUnit(baseUnit);
     if (inPixels)
-        list.SetTabsPix(tabs);
+        list.setTabsInPixels(tabs);
     else
-        list.SetTabsDlg(tabs);
+        list.setTabsInDialogUnits(tabs);
 
     QCOMPARE(list.lastTabIndex(), tabs.size() - 1);
     QCOMPARE(firstOf(list.dialogTabStops(), list.lastTabIndex() + 1), dialogStops);
@@ -77,7 +77,7 @@ void TestTabbedListView::onlyTheFirst41StopsAreKept()
     QList<int> tabs;
     for (int i = 1; i <= 50; ++i)
         tabs.append(i * 4);
-    list.SetTabsDlg(tabs);
+    list.setTabsInDialogUnits(tabs);
     QCOMPARE(list.lastTabIndex() + 1, 41);
     QCOMPARE(firstOf(list.dialogTabStops(), 41), tabs.first(41));
     QCOMPARE(list.pixelTabStops().back(), 41 * 8);
@@ -110,14 +110,14 @@ void TestTabbedListView::entriesAreMeasuredWithTabsExpanded()
     TabbedListView list;
     list.setDialogBaseUnit(8);
     if (!pixelStops.isEmpty())
-        list.SetTabsPix(pixelStops);
+        list.setTabsInPixels(pixelStops);
     const QFontMetrics metrics(list.font());
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("ab")) < 30); // the cases assume short pieces
 
     const int expected
         = metrics.horizontalAdvance(QLatin1Char('X')) + lastStop + metrics.horizontalAdvance(tail);
-    QCOMPARE(list.EntryWidth(entry), expected);
-    QCOMPARE(list.EntryWidthZ(entry.constData()), expected);
+    QCOMPARE(list.entryWidth(entry), expected);
+    QCOMPARE(list.entryWidthZ(entry.constData()), expected);
 }
 
 void TestTabbedListView::newTabStopsRemeasureTheEntries()
@@ -129,11 +129,11 @@ void TestTabbedListView::newTabStopsRemeasureTheEntries()
     const QFontMetrics metrics(list.font());
     const int x = metrics.horizontalAdvance(QLatin1Char('X'));
 
-    QCOMPARE(list.ScrollWidth(), x + 64 + metrics.horizontalAdvance(QStringLiteral("cd")));
-    list.SetTabsPix({200});
-    QCOMPARE(list.ScrollWidth(), x + 200 + metrics.horizontalAdvance(QStringLiteral("cd")));
-    list.SetTabsDlg({});
-    QCOMPARE(list.ScrollWidth(), x + 64 + metrics.horizontalAdvance(QStringLiteral("cd")));
+    QCOMPARE(list.scrollWidth(), x + 64 + metrics.horizontalAdvance(QStringLiteral("cd")));
+    list.setTabsInPixels({200});
+    QCOMPARE(list.scrollWidth(), x + 200 + metrics.horizontalAdvance(QStringLiteral("cd")));
+    list.setTabsInDialogUnits({});
+    QCOMPARE(list.scrollWidth(), x + 64 + metrics.horizontalAdvance(QStringLiteral("cd")));
 }
 
 void TestTabbedListView::fontChangeRereadsTheBaseUnit()
@@ -150,7 +150,7 @@ void TestTabbedListView::tabsAreDrawnAtTheStopsTheyAreMeasuredWith()
     TabbedListView list;
     QStringListModel entries({QStringLiteral("W\tW")});
     list.setModel(&entries);
-    list.SetTabsPix({150});
+    list.setTabsInPixels({150});
     list.resize(400, 60);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));

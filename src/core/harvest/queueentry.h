@@ -22,9 +22,9 @@ const QString &modeMarker(FileMode mode);
 // A queued entry: the path followed by its mode's marker.
 QString queueEntry(const QString &path, FileMode mode);
 // Removing when the entry's last 8 characters are exactly " - Minus" (letter case counts);
-// adding otherwise (getfiletype).
+// adding otherwise.
 FileMode entryMode(QStringView entry);
-// The entry without its last 8 characters (getfilenametoscan).
+// The entry without its last 8 characters.
 QString entryPath(QStringView entry);
 // The entry holds a result suffix anywhere, so the next scan drops it unread: also a path
 // that itself contains one of the suffixes.

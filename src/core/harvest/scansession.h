@@ -43,9 +43,10 @@ struct FileRead
 
 // A scan run, the same for the desktop program and trawlix-scan: the queue's files are
 // read ahead on reader threads (ParallelReader), and the driver takes their results in
-// queue order and hands each to apply(), which does the per-file rule of Parts 1.2 and 1.3
-// on the master working list. The driver does only what shows: it sets the entry's suffix,
-// moves a gauge or prints, and answers the overflow pages through its SavePage sink.
+// queue order and hands each to apply(), which merges or strikes its addresses in the
+// master working list and cuts overflow pages. The driver does only what shows: it sets the
+// entry's suffix, moves a gauge or prints, and answers the overflow pages through its
+// SavePage sink.
 //
 //     ScanSession session(master, files, locale, limit, savePage, options);
 //     while (std::optional<FileRead> read = session.takeNext(wait)) {   // or poll

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("trawlix"));
 
     trawlix::RealDesktop desktop;
-    MainWindow form1(desktop); // FormCreate runs here; the progress window comes with it
-    form1.show();              // maximised when FormCreate asked for it
+    MainWindow window(desktop); // loads the settings; the progress window comes with it
+    window.show();              // maximised when the settings ask for it
     return QApplication::exec();
 }

@@ -24,7 +24,7 @@ EntryListView::~EntryListView()
     disconnect(m_selectionConnection);
 }
 
-int EntryListView::ScrollWidth() const
+int EntryListView::scrollWidth() const
 {
     if (m_recalcPending) {
         m_recalcPending = false;
@@ -42,28 +42,28 @@ void EntryListView::setScrollWidth(int width)
         extentChanged();
 }
 
-int EntryListView::EntryWidth(const QString &entry) const
+int EntryListView::entryWidth(const QString &entry) const
 {
     return fontMetrics().horizontalAdvance(entry + QLatin1Char('X'));
 }
 
-int EntryListView::EntryWidthZ(const QChar *entry) const
+int EntryListView::entryWidthZ(const QChar *entry) const
 {
-    return EntryWidth(QString(entry));
+    return entryWidth(QString(entry));
 }
 
-void EntryListView::GrowScrollWidth(const QChar *entry)
+void EntryListView::growScrollWidth(const QChar *entry)
 {
     if (m_recalcPending)
         return; // the pending recalculation measures this entry with all the others
-    const int width = EntryWidthZ(entry);
+    const int width = entryWidthZ(entry);
     if (width > m_scrollWidth) {
         m_scrollWidth = width;
         extentChanged();
     }
 }
 
-void EntryListView::RecalcScrollWidth()
+void EntryListView::recalcScrollWidth()
 {
     setScrollWidth(widestEntry());
 }
@@ -80,7 +80,7 @@ int EntryListView::widestEntry() const
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
     int widest = 0;
     for (int row = 0; row < rows; ++row)
-        widest = qMax(widest, EntryWidth(entryText(row)));
+        widest = qMax(widest, entryWidth(entryText(row)));
     return widest;
 }
 
@@ -120,7 +120,7 @@ void EntryListView::setEntryHeight(int height)
 QSize EntryListView::entrySize() const
 {
     const int height = qMax(m_entryHeight, fontMetrics().height());
-    return QSize(isWrapping() ? gridSize().width() : ScrollWidth(), height);
+    return QSize(isWrapping() ? gridSize().width() : scrollWidth(), height);
 }
 
 void EntryListView::updateGrid()
@@ -188,7 +188,7 @@ void EntryListView::onRowsInserted(const QModelIndex &parent, int first, int las
     invalidateSelectionFlags();
     for (int row = first; row <= last && !m_recalcPending; ++row) {
         const QString text = entryText(row);
-        GrowScrollWidth(reinterpret_cast<const QChar *>(text.utf16()));
+        growScrollWidth(reinterpret_cast<const QChar *>(text.utf16()));
     }
 }
 

@@ -22,25 +22,25 @@ class ListSelectionModel;
 class EntryListView : public QListView
 {
     Q_OBJECT
-    Q_PROPERTY(int ScrollWidth READ ScrollWidth WRITE setScrollWidth)
-    Q_PROPERTY(double About READ About WRITE setAbout)
+    Q_PROPERTY(int scrollWidth READ scrollWidth WRITE setScrollWidth)
+    Q_PROPERTY(double about READ about WRITE setAbout)
 
 public:
     explicit EntryListView(QWidget *parent = nullptr);
     ~EntryListView() override;
 
     // The horizontal extent in pixels.
-    int ScrollWidth() const;
+    int scrollWidth() const;
     void setScrollWidth(int width);
 
     // The control's version number; nothing reads it.
-    double About() const { return m_about; }
+    double about() const { return m_about; }
     void setAbout(double about) { m_about = about; }
 
     // Pixels needed to show an entry: its text with one "X" appended, in the list's font.
-    virtual int EntryWidth(const QString &entry) const;
+    virtual int entryWidth(const QString &entry) const;
     // The same for a zero-terminated entry.
-    virtual int EntryWidthZ(const QChar *entry) const;
+    virtual int entryWidthZ(const QChar *entry) const;
 
     // 0 (or less): one column, scrolled sideways by the extent. n > 0: n columns sharing
     // the width equally, entries flowing top to bottom, scrolled sideways by columns.
@@ -73,10 +73,10 @@ signals:
 
 protected:
     // Widens the extent for a new entry; never narrows it.
-    void GrowScrollWidth(const QChar *entry);
+    void growScrollWidth(const QChar *entry);
     // Sets the extent from every entry now.
-    void RecalcScrollWidth();
-    // Asks for RecalcScrollWidth before the extent is next read.
+    void recalcScrollWidth();
+    // Asks for recalcScrollWidth before the extent is next read.
     void deferRecalcScrollWidth();
 
     QString entryText(int row) const;

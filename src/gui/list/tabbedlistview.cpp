@@ -88,12 +88,12 @@ TabbedListView::TabbedListView(QWidget *parent)
     readDialogBaseUnit();
 }
 
-int TabbedListView::EntryWidth(const QString &entry) const
+int TabbedListView::entryWidth(const QString &entry) const
 {
-    return EntryWidthZ(reinterpret_cast<const QChar *>(entry.utf16()));
+    return entryWidthZ(reinterpret_cast<const QChar *>(entry.utf16()));
 }
 
-int TabbedListView::EntryWidthZ(const QChar *entry) const
+int TabbedListView::entryWidthZ(const QChar *entry) const
 {
     const QFontMetrics metrics = fontMetrics();
     return metrics.horizontalAdvance(QLatin1Char('X'))
@@ -108,12 +108,12 @@ TabStops TabbedListView::tabStops() const
     return stops;
 }
 
-void TabbedListView::SetTabsDlg(const QList<int> &tabs)
+void TabbedListView::setTabsInDialogUnits(const QList<int> &tabs)
 {
     setTabs(tabs, false);
 }
 
-void TabbedListView::SetTabsPix(const QList<int> &tabs)
+void TabbedListView::setTabsInPixels(const QList<int> &tabs)
 {
     setTabs(tabs, true);
 }

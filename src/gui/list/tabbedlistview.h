@@ -22,12 +22,12 @@ public:
     explicit TabbedListView(QWidget *parent = nullptr);
 
     // "X" plus the entry with its tabs expanded at the pixel stops.
-    int EntryWidth(const QString &entry) const override;
-    int EntryWidthZ(const QChar *entry) const override;
+    int entryWidth(const QString &entry) const override;
+    int entryWidthZ(const QChar *entry) const override;
 
     // Only the first 41 positions are used; an empty list means default tab stops.
-    void SetTabsDlg(const QList<int> &tabs);
-    void SetTabsPix(const QList<int> &tabs);
+    void setTabsInDialogUnits(const QList<int> &tabs);
+    void setTabsInPixels(const QList<int> &tabs);
 
     const TabArray &dialogTabStops() const { return m_dialogStops; }
     const TabArray &pixelTabStops() const { return m_pixelStops; }
