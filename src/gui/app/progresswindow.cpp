@@ -25,6 +25,7 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     setFont(trawlix::windowFont());
     setFixedSize(Width, Height);
 
+    // "Label1" is the caption the window shows until a command sets its own.
     m_captionLabel->setObjectName(QStringLiteral("captionLabel"));
     m_captionLabel->move(9, 10);
     m_captionLabel->adjustSize(); // sized to its text, again whenever the text changes
