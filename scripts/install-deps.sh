@@ -17,8 +17,8 @@ packages=(
   xvfb libxcb-cursor0 x11-utils xdotool
   # the format check of the test suite
   clang-format
-  # the manual page and the Debian package
-  help2man dpkg-dev file
+  # the manual page and the Debian package, and what the package test checks them with
+  help2man dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 [ "${1:-}" = --bench ] && packages+=(ripgrep time)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree and checks what a user would get: the exact
 # file list, the control fields with the Qt 6 runtime among the dependencies, the manual
-# page, and that the packaged programs run and find their help file.
+# pages, the menu entry and the metainfo as their validators see them, and that the packaged
+# programs run and find their help file.
 # Usage: check-package.sh CPACK BUILD_DIR INSTALL_PREFIX VERSION
 set -euo pipefail
 cpack=$1 build=$2 prefix=$3 version=$4
@@ -34,8 +35,12 @@ expected=(
   "$prefix/bin/trawlix"
   "$prefix/bin/trawlix-scan"
   "$prefix/share/applications/trawlix.desktop"
+  "$prefix/share/doc/trawlix/changelog.Debian.gz"
+  "$prefix/share/doc/trawlix/copyright"
   "$prefix/share/icons/hicolor/scalable/apps/trawlix.svg"
   "$prefix/share/man/man1/trawlix-scan.1.gz"
+  "$prefix/share/man/man1/trawlix.1.gz"
+  "$prefix/share/metainfo/invalid.norvane.trawlix.metainfo.xml"
   "$prefix/share/trawlix/Trawlix.hlp"
 )
 for size in 16 32 48 64 128 256; do
@@ -57,16 +62,40 @@ case $(file -b "$root/bin/trawlix") in *"not stripped"*) fail "trawlix is not st
 strings -el "$root/bin/trawlix" > "$work/strings"
 grep -qxF "$prefix/share/trawlix" "$work/strings" \
   || fail "trawlix looks for its help file elsewhere than $prefix/share/trawlix"
-grep -qx 'Exec=trawlix' "$root/share/applications/trawlix.desktop" || fail "desktop entry Exec"
-grep -qx 'Icon=trawlix' "$root/share/applications/trawlix.desktop" || fail "desktop entry Icon"
 
-# The manual page: section 1, and every option that --help names.
-page=$(zcat "$root/share/man/man1/trawlix-scan.1.gz" | sed 's/\\-/-/g')
-grep -q '^\.TH TRAWLIX-SCAN "1"' <<< "$page" || fail "manual page heading"
-grep -q "trawlix-scan $version" <<< "$page" || fail "manual page version"
-for option in $("$root/bin/trawlix-scan" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-  grep -q -- "$option" <<< "$page" || fail "manual page lacks $option"
+# The menu entry and the metainfo, as the desktop's own validators see them (a hint or a
+# warning counts).
+desktop="$root/share/applications/trawlix.desktop"
+out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+grep -qx 'Exec=trawlix %F' "$desktop" || fail "desktop entry Exec"
+grep -qx 'Icon=trawlix' "$desktop" || fail "desktop entry Icon"
+metainfo="$root/share/metainfo/invalid.norvane.trawlix.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 \
+  || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+grep -qF "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" \
+  || fail "metainfo launches another desktop entry than $(basename "$desktop")"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+
+# The manual pages: section 1, the version, and every option that --help names; man
+# formats them without a warning.
+for program in trawlix-scan trawlix; do
+  file="$root/share/man/man1/$program.1.gz"
+  page=$(zcat "$file" | sed 's/\\-/-/g; s/"//g')
+  grep -qi "^\.TH $program 1 " <<< "$page" || fail "$program manual page heading"
+  grep -q "$program $version" <<< "$page" || fail "$program manual page version"
+  options=(--help --version)
+  [ $program = trawlix-scan ] && options=($("$root/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u))
+  for option in "${options[@]}"; do
+    grep -q -- "$option" <<< "$page" || fail "$program manual page lacks $option"
+  done
+  warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 > /dev/null)
+  [ -z "$warnings" ] || fail "man warns on $program.1: $warnings"
 done
+
+# Debian's changelog names the packaged version first.
+zcat "$root/share/doc/trawlix/changelog.Debian.gz" > "$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "${version}-1" ] \
+  || fail "changelog.Debian.gz does not begin with ${version}-1"
 
 [ $failures -eq 0 ] && echo "package $(basename "$deb") checked"
 exit $((failures > 0))
