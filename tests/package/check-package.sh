@@ -38,6 +38,7 @@ expected=(
   "$prefix/share/doc/trawlix/changelog.Debian.gz"
   "$prefix/share/doc/trawlix/copyright"
   "$prefix/share/icons/hicolor/scalable/apps/trawlix.svg"
+  "$prefix/share/lintian/overrides/trawlix"
   "$prefix/share/man/man1/trawlix-scan.1.gz"
   "$prefix/share/man/man1/trawlix.1.gz"
   "$prefix/share/metainfo/invalid.norvane.trawlix.metainfo.xml"
