@@ -1,5 +1,5 @@
-# The Debian package "trawlix": `cpack -G DEB` in a build tree. scripts/package.sh builds
-# one for /usr, the place a Debian package belongs.
+# The Debian package "trawlix": `cpack -G DEB` in a build tree makes it; scripts/package.sh
+# builds a release tree for it.
 
 set(TRAWLIX_PACKAGE_MAINTAINER "Norvane Software <trawlix@norvane.invalid>"
   CACHE STRING "Maintainer field of the Debian package")
@@ -15,9 +15,9 @@ them and keeps the addresses found as one sorted, case-insensitively
 unique list, to edit, copy and save as delimited text or as a web page
 of mail links. The command-line harvester trawlix-scan does the same by
 the same rules, for scripts and for whole mail folders.")
-# The program finds its help file under the prefix it was built for, so the package
-# installs where the build looked.
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# /usr, where a Debian package belongs, whatever prefix the build tree installs to: the
+# program finds its help file from its own folder.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TRAWLIX_PACKAGE_MAINTAINER})

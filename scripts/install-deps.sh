@@ -2,7 +2,7 @@
 # Installs what building, running, testing and packaging need on Debian 12; skips apt when
 # all is present.
 # The tests run permission cases through setpriv (util-linux) and windows on an Xvfb of their
-# own, driven by xdotool and read back with xprop (x11-utils).
+# own, driven by xdotool and read back with xprop (x11-utils) and xclip.
 # With --bench, also what the benchmarks under bench/ compare against and measure with
 # (ripgrep, GNU time).
 set -euo pipefail
@@ -15,6 +15,8 @@ packages=(
   util-linux
   # The tests under a real X server: the xcb platform plugin needs the cursor library
   xvfb libxcb-cursor0 x11-utils xdotool
+  # and read the clipboard with xclip
+  xclip
   # the format check of the test suite
   clang-format
   # the manual page and the Debian package, and what the package test checks them with

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built tree and checks what a user would get: the exact
-# file list, the control fields with the Qt 6 runtime among the dependencies, the manual
-# pages, the menu entry and the metainfo as their validators see them, and that the packaged
-# programs run and find their help file.
-# Usage: check-package.sh CPACK BUILD_DIR INSTALL_PREFIX VERSION
+# Builds the Debian package from a built tree and checks what a user would get: lintian finds
+# neither an error nor a warning, the exact file list, the control fields with the Qt 6
+# runtime among the dependencies, the manual pages, the menu entry and the metainfo as their
+# validators see them, and that the packaged programs run and find their help file.
+# Usage: check-package.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
-cpack=$1 build=$2 prefix=$3 version=$4
+cpack=$1 build=$2 version=$3
+prefix=/usr
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +20,10 @@ debs=("$work"/*.deb)
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "trawlix_${version}-1_${arch}.deb" ] || fail "package file name $(basename "$deb")"
+
+# Debian's own checks at their default profile; an override needs a reason in its file.
+lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log"; fail "lintian"; }
 
 # Control fields.
 [ "$(dpkg-deb -f "$deb" Package)" = trawlix ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
@@ -34,7 +39,7 @@ done
 expected=(
   "$prefix/bin/trawlix"
   "$prefix/bin/trawlix-scan"
-  "$prefix/share/applications/trawlix.desktop"
+  "$prefix/share/applications/invalid.norvane.trawlix.desktop"
   "$prefix/share/doc/trawlix/changelog.Debian.gz"
   "$prefix/share/doc/trawlix/copyright"
   "$prefix/share/icons/hicolor/scalable/apps/trawlix.svg"
@@ -58,15 +63,15 @@ root="$work/root$prefix"
 printf 'write to Anna.Lee@Example.COM today\n' > "$work/mail.txt"
 [ "$("$root/bin/trawlix-scan" -q "$work/mail.txt")" = "anna.lee@example.com" ] || fail "trawlix-scan harvest"
 case $(file -b "$root/bin/trawlix") in *"not stripped"*) fail "trawlix is not stripped" ;; esac
-# The desktop program looks for its help file where the package puts it (a UTF-16 literal).
-# (Through a file: grep -q ending early would break the pipe under pipefail.)
+# The desktop program looks for its help file where the package puts it, from its own folder
+# (a UTF-16 literal). (Through a file: grep -q ending early would break the pipe under pipefail.)
 strings -el "$root/bin/trawlix" > "$work/strings"
-grep -qxF "$prefix/share/trawlix" "$work/strings" \
-  || fail "trawlix looks for its help file elsewhere than $prefix/share/trawlix"
+grep -qxF "../share/trawlix" "$work/strings" && [ -f "$root/bin/../share/trawlix/Trawlix.hlp" ] \
+  || fail "trawlix looks for its help file elsewhere than bin/../share/trawlix"
 
 # The menu entry and the metainfo, as the desktop's own validators see them (a hint or a
 # warning counts).
-desktop="$root/share/applications/trawlix.desktop"
+desktop="$root/share/applications/invalid.norvane.trawlix.desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx 'Exec=trawlix %F' "$desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=trawlix' "$desktop" || fail "desktop entry Icon"
@@ -84,9 +89,7 @@ for program in trawlix-scan trawlix; do
   page=$(zcat "$file" | sed 's/\\-/-/g; s/"//g')
   grep -qi "^\.TH $program 1 " <<< "$page" || fail "$program manual page heading"
   grep -q "$program $version" <<< "$page" || fail "$program manual page version"
-  options=(--help --version)
-  [ $program = trawlix-scan ] && options=($("$root/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u))
-  for option in "${options[@]}"; do
+  for option in $("$root/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" <<< "$page" || fail "$program manual page lacks $option"
   done
   warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 > /dev/null)

@@ -73,6 +73,8 @@ QString HelpViewer::locate(const QString &helpFile, const QStringList &folders)
 
 QStringList HelpViewer::searchFolders()
 {
-    return {QDir::currentPath(), QCoreApplication::applicationDirPath(),
-            QStringLiteral(TRAWLIX_DATA_DIR)};
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return {QDir::currentPath(), programFolder,
+            QDir::cleanPath(programFolder + QLatin1Char('/')
+                            + QStringLiteral(TRAWLIX_DATA_DIR_FROM_PROGRAM))};
 }

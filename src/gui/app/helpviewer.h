@@ -23,7 +23,7 @@ public:
     // used as it stands.
     static QString locate(const QString &helpFile, const QStringList &folders);
     // Where the help file is looked for, in order: the working directory, the program's
-    // folder, the installed data folder.
+    // folder, the installed data folder (share/trawlix beside the program's bin folder).
     static QStringList searchFolders();
 
 private:

@@ -83,8 +83,9 @@ public:
 
     // Folders and dropped files (mainwindow_folders.cpp)
     void addFolder();
-    // Files and folders dropped on the address list or the file queue.
-    void filesDropped(const QStringList &paths);
+    // Files and folders dropped on the address list or the file queue, or named on the
+    // command line: queued as files to add, folders as Add Folder queues them.
+    void openFiles(const QStringList &paths);
 
     // Editing commands (mainwindow_edit.cpp)
     void addAddress();

@@ -1,4 +1,5 @@
-// Queueing whole folders, and files and folders dropped on the window's lists.
+// Queueing whole folders, and files and folders dropped on the window's lists or named on
+// the command line.
 #include "app/mainwindow.h"
 
 #include "app/filedrop.h"
@@ -17,7 +18,7 @@ void MainWindow::setUpFolderCommands()
                                       static_cast<QAbstractScrollArea *>(m_fileQueueView)}) {
         auto *target = new FileDropTarget(list, [this] { return !m_busy; });
         connect(target, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
-            runCommand([this, paths] { filesDropped(paths); });
+            runCommand([this, paths] { openFiles(paths); });
         });
     }
 }
@@ -36,7 +37,7 @@ void MainWindow::addFolder()
     endProgress();
 }
 
-void MainWindow::filesDropped(const QStringList &paths)
+void MainWindow::openFiles(const QStringList &paths)
 {
     if (m_busy)
         return;
