@@ -20,10 +20,15 @@ HelpViewer::HelpViewer(QWidget *parent)
     setWindowTitle(QStringLiteral("Email Address Trawlix Help"));
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setOpenExternalLinks(true);
+    m_browser->setAccessibleName(QStringLiteral("Help topic"));
+    m_browser->setAccessibleDescription(
+        QStringLiteral("The help topic shown; its links lead to other topics"));
 
     auto *contents = new QPushButton(QStringLiteral("&Contents"), this);
     auto *back = new QPushButton(QStringLiteral("&Back"), this);
     auto *close = new QPushButton(QStringLiteral("C&lose"), this);
+    contents->setAccessibleDescription(QStringLiteral("Show the list of help topics"));
+    back->setAccessibleDescription(QStringLiteral("Show the topic shown before"));
     back->setEnabled(false);
     connect(contents, &QPushButton::clicked, this,
             [this] { showTopic(m_path, trawlix::HelpContents); });

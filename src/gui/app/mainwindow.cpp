@@ -79,6 +79,7 @@ struct Command
     int toolSlot; // the button's place on the tool panel; -1: none
     const char *toolText;
     const char *glyph;
+    const char *toolDescription; // what a screen reader says the button does
     MainWindow::Handler handler;
 };
 
@@ -86,43 +87,45 @@ constexpr QKeyCombination NoShortcut = QKeyCombination::fromCombined(0);
 
 const std::array<Command, 20> Commands{{
     {"addFiles", Menu::File, false, "&Add Files...", Qt::CTRL | Qt::Key_R, 0, "Add", "add",
-     &MainWindow::addFiles},
-    {"addFolder", Menu::File, false, "Add F&older...", NoShortcut, -1, nullptr, nullptr,
+     "Queue files whose addresses are added to the list", &MainWindow::addFiles},
+    {"addFolder", Menu::File, false, "Add F&older...", NoShortcut, -1, nullptr, nullptr, nullptr,
      &MainWindow::addFolder},
     {"removeFiles", Menu::File, false, "&Remove Files...", Qt::CTRL | Qt::Key_O, 1, "Remove",
-     "remove", &MainWindow::removeFiles},
+     "remove", "Queue files whose addresses are struck from the list", &MainWindow::removeFiles},
     {"scan", Menu::File, false, "&Scan Files", Qt::CTRL | Qt::Key_D, 2, "Scan", "scan",
-     &MainWindow::scan},
+     "Read every queued file", &MainWindow::scan},
     {"clearQueue", Menu::File, false, "&Clear File List", NoShortcut, 3, "Clear", "clear",
-     &MainWindow::clearQueue},
+     "Empty the file scan list; the address list is kept", &MainWindow::clearQueue},
     {"saveListAsText", Menu::SaveListAs, false, "D&elimited Text...", NoShortcut, -1, nullptr,
-     nullptr, &MainWindow::saveListAsText},
+     nullptr, nullptr, &MainWindow::saveListAsText},
     {"saveListAsWebPage", Menu::SaveListAs, false, "&Web Page...", NoShortcut, -1, nullptr, nullptr,
-     &MainWindow::saveListAsWebPage},
+     nullptr, &MainWindow::saveListAsWebPage},
     {"saveSelectionAsText", Menu::SaveSelectionAs, false, "&Delimited Text...", NoShortcut, -1,
-     nullptr, nullptr, &MainWindow::saveSelectionAsText},
+     nullptr, nullptr, nullptr, &MainWindow::saveSelectionAsText},
     {"saveSelectionAsWebPage", Menu::SaveSelectionAs, false, "&Web Page...", NoShortcut, -1,
-     nullptr, nullptr, &MainWindow::saveSelectionAsWebPage},
+     nullptr, nullptr, nullptr, &MainWindow::saveSelectionAsWebPage},
     {"editPreferences", Menu::File, true, "&Preferences...", NoShortcut, -1, nullptr, nullptr,
-     &MainWindow::editPreferences},
-    {"exit", Menu::File, true, "E&xit", NoShortcut, -1, nullptr, nullptr, &MainWindow::exit},
+     nullptr, &MainWindow::editPreferences},
+    {"exit", Menu::File, true, "E&xit", NoShortcut, -1, nullptr, nullptr, nullptr,
+     &MainWindow::exit},
     {"addAddress", Menu::Edit, false, "&Add  Address... ", NoShortcut, -1, nullptr, nullptr,
-     &MainWindow::addAddress},
+     nullptr, &MainWindow::addAddress},
     {"copySelection", Menu::Edit, true, "C&opy ", Qt::CTRL | Qt::Key_C, 4, "Copy", "copy",
-     &MainWindow::copySelection},
+     "Copy the selected addresses to the clipboard", &MainWindow::copySelection},
     {"find", Menu::Edit, false, "&Find...", Qt::CTRL | Qt::Key_F, 5, "Find", "find",
-     &MainWindow::find},
+     "Select all addresses that contain a text", &MainWindow::find},
     {"deleteSelection", Menu::Edit, false, "&Delete", QKeyCombination(Qt::Key_Delete), 9, "Delete",
-     "delete", &MainWindow::deleteSelection},
+     "delete", "Delete the selected addresses from the list", &MainWindow::deleteSelection},
     {"selectNone", Menu::Edit, true, "Select &None", NoShortcut, 7, "None", "none",
-     &MainWindow::selectNone},
+     "Clear the selection", &MainWindow::selectNone},
     {"invertSelection", Menu::Edit, false, "&Invert Selection", Qt::CTRL | Qt::Key_I, 8, "Invert",
-     "invert", &MainWindow::invertSelection},
+     "invert", "Select the addresses not selected, and clear the others",
+     &MainWindow::invertSelection},
     {"selectAll", Menu::Edit, true, "&Select All", Qt::CTRL | Qt::Key_A, 6, "All", "all",
-     &MainWindow::selectAll},
+     "Select every address", &MainWindow::selectAll},
     {"showHelpTopics", Menu::Help, false, "H&elp Topics...", NoShortcut, -1, nullptr, nullptr,
-     &MainWindow::showHelpTopics},
-    {"showAbout", Menu::Help, true, "&About", NoShortcut, -1, nullptr, nullptr,
+     nullptr, &MainWindow::showHelpTopics},
+    {"showAbout", Menu::Help, true, "&About", NoShortcut, -1, nullptr, nullptr, nullptr,
      &MainWindow::showAbout},
 }};
 
@@ -240,6 +243,8 @@ void MainWindow::buildCommands()
             QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(command->glyph))),
             m_toolPanel);
         button->setObjectName(QString::fromLatin1(command->name) + QStringLiteral("Button"));
+        button->setAccessibleName(button->text());
+        button->setAccessibleDescription(QString::fromLatin1(command->toolDescription));
         connect(button, &QToolButton::clicked, this,
                 [this, handler = command->handler] { runCommand(handler); });
         layout->addWidget(button);
@@ -269,6 +274,10 @@ void MainWindow::buildLists()
     m_addressView->setObjectName(QStringLiteral("addressView"));
     m_addressView->setModel(m_addresses);
     m_addressView->setColumns(3);
+    m_addressView->setAccessibleName(QStringLiteral("Address list"));
+    m_addressView->setAccessibleDescription(
+        QStringLiteral("The addresses found, sorted, each once; select some to copy, save or "
+                       "delete them"));
     upperLayout->addWidget(m_addressView, 1);
 
     m_fileQueueCaption = new StatusLine({19, 0, false, false}, upper);
@@ -281,6 +290,10 @@ void MainWindow::buildLists()
     m_fileQueueView->setObjectName(QStringLiteral("fileQueueView"));
     m_fileQueueView->setModel(m_fileQueue);
     m_fileQueueView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_fileQueueView->setAccessibleName(FileScanListCaption);
+    m_fileQueueView->setAccessibleDescription(
+        QStringLiteral("The queued files, each marked as adding or removing addresses, and "
+                       "after a scan whether it was read"));
     m_fileQueueView->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
     QPalette black = m_fileQueueView->palette();
     black.setColor(QPalette::Text, Qt::black);

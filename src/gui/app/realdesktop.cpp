@@ -89,8 +89,11 @@ QString RealDesktop::inputLine(QWidget *owner, const QString &caption, const QSt
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(QString());
-    if (auto *line = dialog.findChild<QLineEdit *>())
+    if (auto *line = dialog.findChild<QLineEdit *>()) {
         line->setMaxLength(255);
+        // The prompt names the line; the caption says what the answer is for.
+        line->setAccessibleDescription(caption);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue();

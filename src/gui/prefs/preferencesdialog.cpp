@@ -101,6 +101,12 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, int colum
     connect(m_buttons, &QButtonGroup::idClicked, this, [this] { emit clicked(); });
 }
 
+void RadioGroup::describeItems(const QStringList &descriptions)
+{
+    for (int i = 0; i < descriptions.size(); ++i)
+        m_buttons->button(i)->setAccessibleDescription(descriptions.at(i));
+}
+
 int RadioGroup::itemIndex() const
 {
     return m_buttons->checkedId();
@@ -192,9 +198,17 @@ PreferencesDialog::PreferencesDialog(const QString &startDirectory, trawlix::Des
 
     m_openFolderList = new DirectoryList(m_pages);
     m_openFolderList->setObjectName(QStringLiteral("openFolderList"));
+    m_openFolderList->setAccessibleName(QStringLiteral("Open Directory"));
+    m_openFolderList->setAccessibleDescription(
+        QStringLiteral("The folder in which Add Files, Add Folder and Remove Files start; "
+                       "double-click a folder or press Return to open it"));
     m_pages->addTab(m_openFolderList, QStringLiteral("Open Directory"));
     m_saveFolderList = new DirectoryList(m_pages);
     m_saveFolderList->setObjectName(QStringLiteral("saveFolderList"));
+    m_saveFolderList->setAccessibleName(QStringLiteral("Save Directory"));
+    m_saveFolderList->setAccessibleDescription(
+        QStringLiteral("The folder in which the save dialogs start and overflow files are "
+                       "saved; double-click a folder or press Return to open it"));
     m_pages->addTab(m_saveFolderList, QStringLiteral("Save Directory"));
     m_pages->addTab(createOtherOptionsPage(), QStringLiteral("Other Options"));
     m_pages->setCurrentIndex(2);
@@ -236,6 +250,10 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
     auto *listLength = new QGroupBox(QStringLiteral("Set Maximum List Length"), page);
     m_listMaxBox = createUpDown(QStringLiteral("listMaxBox"), QStringLiteral("listMaxEdit"), 100,
                                 5000, 100, listLength);
+    m_listMaxBox->setAccessibleName(listLength->title());
+    m_listMaxBox->setAccessibleDescription(
+        QStringLiteral("The most addresses the list holds; a scan that finds more saves the "
+                       "surplus to overflow files"));
     auto *listLengthLayout = new QHBoxLayout(listLength);
     listLengthLayout->addWidget(m_listMaxBox);
     listLengthLayout->addStretch();
@@ -247,6 +265,11 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
     m_columnsBox
         = createUpDown(QStringLiteral("columnsBox"), QStringLiteral("columnsEdit"), 1, 5, 1, view);
     columnsLabel->setBuddy(m_columnsBox);
+    m_maximiseBox->setAccessibleDescription(
+        QStringLiteral("Open the window maximised the next time the program starts"));
+    m_columnsBox->setAccessibleName(QStringLiteral("Columns showing"));
+    m_columnsBox->setAccessibleDescription(
+        QStringLiteral("How many columns the address list shows"));
     auto *viewLayout = new QGridLayout(view);
     viewLayout->addWidget(m_maximiseBox, 0, 0, 1, 2, Qt::AlignLeft);
     viewLayout->addWidget(columnsLabel, 1, 0);
@@ -257,11 +280,20 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
                                        QStringLiteral(" Text :"), QStringLiteral(" Text ,")},
                                       2, page);
     m_delimiterGroup->setObjectName(QStringLiteral("delimiterGroup"));
+    m_delimiterGroup->describeItems(
+        {QStringLiteral("Delimited text: nothing after each address"),
+         QStringLiteral("Delimited text: a semicolon after each address"),
+         QStringLiteral("Delimited text: a colon after each address"),
+         QStringLiteral("Delimited text: a comma after each address")});
     m_qualifierGroup = new RadioGroup(
         QStringLiteral("Text Specifier"),
         {QStringLiteral("None"), QStringLiteral("\" Text \""), QStringLiteral("' Text  '")}, 2,
         page);
     m_qualifierGroup->setObjectName(QStringLiteral("qualifierGroup"));
+    m_qualifierGroup->describeItems(
+        {QStringLiteral("Delimited text: no quotes around each address"),
+         QStringLiteral("Delimited text: double quotes around each address"),
+         QStringLiteral("Delimited text: single quotes around each address")});
 
     auto *scan = new QGroupBox(QStringLiteral("Scan Options"), page);
     m_numbersBox
@@ -273,6 +305,15 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
     m_decodeBox
         = createCheckBox(QStringLiteral("decodeBox"),
                          QStringLiteral("Look inside &compressed files and documents"), scan);
+    m_numbersBox->setAccessibleDescription(
+        QStringLiteral("When ticked, the next scan keeps addresses with digits; otherwise "
+                       "the digits end an address"));
+    m_autosaveBox->setAccessibleDescription(
+        QStringLiteral("When ticked, overflow pages are saved to numbered files in the save "
+                       "folder without asking"));
+    m_decodeBox->setAccessibleDescription(
+        QStringLiteral("When ticked, the next scan reads inside compressed files, archives, "
+                       "office documents and PDFs"));
     auto *scanLayout = new QVBoxLayout(scan);
     scanLayout->setSpacing(0);
     scanLayout->addWidget(m_numbersBox, 0, Qt::AlignLeft);
@@ -282,6 +323,7 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
     auto *example = new QGroupBox(QStringLiteral("Current Delimited Text Setting"), page);
     m_example = new QLabel(example);
     m_example->setObjectName(QStringLiteral("example"));
+    m_example->setAccessibleName(example->title());
     QFont bold = m_example->font();
     bold.setBold(true);
     m_example->setFont(bold);

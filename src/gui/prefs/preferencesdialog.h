@@ -57,6 +57,10 @@ public:
     // An index above the last choice selects the last; below 0 selects nothing.
     void setItemIndex(int index);
 
+    // What each choice, in order, means, for a screen reader: the captions alone (" Text ;")
+    // do not say.
+    void describeItems(const QStringList &descriptions);
+
     // Every click on a choice, also on the one already selected.
     Q_SIGNAL void clicked();
 
