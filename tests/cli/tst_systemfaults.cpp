@@ -139,8 +139,9 @@ void TestSystemFaults::failingCall_data()
         << QStringLiteral("pread:*/big.txt:EIO:%1").arg(kLateFault) << QStringList{"big.txt"}
         << "big.txt" + denied << 1 << lines({"early@example.com", "second.part@example.com"})
         << kOldList;
+    // Reading whole, it would have stopped there: what the second part found does not count.
     QTest::newRow("pread, first part of a split file")
-        << QStringLiteral("pread:*/big.txt:EIO:%1").arg(kEarlyFault)
+        << QStringLiteral("pread:*/big.txt:EIO:%1-%2").arg(kEarlyFault).arg(kBigSize / 2)
         << QStringList{"big.txt", "mail.txt"} << "big.txt" + denied << 1
         << lines({"ann.lee@example.com", "bob.hall@example.org", "early@example.com"}) << kOldList;
     QTest::newRow("pread, short reads")

@@ -695,15 +695,21 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
 
 void TestTrawlixScan::pageThatReplacesNothingNeeded_data()
 {
+    const QByteArray oldFile2
+        = crlfLines({"dd.old@example.com", "gg.old@example.com", "hh.old@example.com"});
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QList<QByteArray>>("pages"); // File1.txt, File2.txt afterwards
     QTest::addColumn<QByteArray>("out");
     // Already read when the page is cut: replaced, as the files of an earlier run are.
     QTest::newRow("queued, read before")
         << QStringList{"--max", "2", "File1.txt", "two.txt"}
-        << QList<QByteArray>{crlfLines({"aa.two@example.com", "bb.two@example.com"}),
-                             "dd.old@example.com\r\n"}
+        << QList<QByteArray>{crlfLines({"aa.two@example.com", "bb.two@example.com"}), oldFile2}
         << lines({"cc.old@example.com"});
+    // The page cut while merging the file it replaces: that file has been read.
+    QTest::newRow("the file being merged")
+        << QStringList{"--max", "1", "File2.txt"}
+        << QList<QByteArray>{crlfLines({"dd.old@example.com"}), crlfLines({"gg.old@example.com"})}
+        << lines({"hh.old@example.com"});
     // Pages are numbered File1.txt, File2.txt, ...: File01.txt is none of them.
     QTest::newRow("queued File01.txt")
         << QStringList{"--max", "1", "two.txt", "File01.txt"}
@@ -718,7 +724,8 @@ void TestTrawlixScan::pageThatReplacesNothingNeeded()
     QFETCH(QByteArray, out);
     write("two.txt", "aa.two@example.com bb.two@example.com");
     write("File1.txt", "cc.old@example.com\r\n");
-    write("File2.txt", "dd.old@example.com\r\n");
+    write("File2.txt",
+          crlfLines({"dd.old@example.com", "gg.old@example.com", "hh.old@example.com"}));
     write("File01.txt", "ee.zero@example.com\r\n");
     const Run result = run(arguments);
     QCOMPARE(result.err, QByteArray());

@@ -40,8 +40,9 @@ struct Rule
     Call call = Call::None;
     char pattern[512] = {}; // fnmatch pattern for the path the call works on
     int error = 0;          // errno to fail with; 0: a short transfer (read, pread, write)
-    long long after = 0;    // bytes (or folder entries, or calls) that pass before it fails;
-                            // for a short transfer, the most bytes one call moves
+    long long after = 0;    // bytes (or folder entries) that pass before it fails; for a short
+                            // transfer, the most bytes one call moves
+    long long until = -1;   // pread: the file offset where the failing bytes end (-1: the end)
 };
 
 Rule g_rule;
@@ -140,13 +141,16 @@ bool parseRule(const char *text, Rule *rule)
     rule->error = fields[2] == "short" ? 0 : errorNumber(fields[2]);
     char *end = nullptr;
     rule->after = std::strtoll(fields[3].c_str(), &end, 10);
+    if (rule->call == Call::Pread && end && *end == '-')
+        rule->until = std::strtoll(end + 1, &end, 10);
     return rule->call != Call::None && rule->error >= 0 && end && *end == '\0'
         && (rule->error != 0 || rule->after > 0);
 }
 
 // Shortens or fails a transfer of `size` bytes that the rule hits; -1 with errno set means
-// fail, else the size to move on with. A pread fails from the file offset `after` on, having
-// read up to it as a disk would; read and write fail once `after` bytes have passed.
+// fail, else the size to move on with. A pread fails for the file offsets `after` up to
+// `until`, having read up to the first of them as a disk would; read and write fail once
+// `after` bytes have passed.
 ssize_t shaped(size_t size, long long offset = -1)
 {
     const long long wanted = (long long)size;
@@ -154,6 +158,8 @@ ssize_t shaped(size_t size, long long offset = -1)
         return ssize_t(std::min(g_rule.after, wanted));
     if (offset < 0)
         offset = g_passed.fetch_add(wanted);
+    else if (g_rule.until >= 0 && offset >= g_rule.until)
+        return ssize_t(size);
     if (offset + wanted <= g_rule.after)
         return ssize_t(size);
     if (offset < g_rule.after) {

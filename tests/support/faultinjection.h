@@ -8,7 +8,8 @@
 //            file of a descriptor as /proc/self/fd shows it, the folder being listed, the
 //            name opened as given, the new name of a rename
 //   EFFECT   an errno name (EIO, ENOSPC, EXDEV, ...) to fail with, or "short"
-//   N        with an errno: a pread fails from file offset N on, a read or write once N
+//   N        with an errno: a pread fails from file offset N on (N-M: for the offsets N up
+//            to M, where a read that starts before M fails), a read or write once N
 //            bytes have passed, a readdir after N entries, open, fsync and rename at once
 //            (N 0); with "short": a read, pread or write moves at most N bytes per call
 //
