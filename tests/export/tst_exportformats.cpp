@@ -5,6 +5,7 @@
 
 #include "common/trawlixerror.h"
 #include "support/exportbytes.h"
+#include "support/numberedaddresses.h"
 #include "support/testfiles.h"
 #include "support/unprivileged.h"
 
@@ -51,6 +52,8 @@ private slots:
     void webPageFile_data();
     void webPageFile();
     void plainLinesFile();
+    void largeLists_data();
+    void largeLists();
     void existingFileIsReplaced();
 
     void fileThatCannotBeCreated_data();
@@ -239,6 +242,43 @@ void TestExportFormats::plainLinesFile()
     const QString file = path(QStringLiteral("File1.txt"));
     writeTextFile(file, plainLines({"alpha@example.zz", "beta@example.zz"}));
     QCOMPARE(readFile(file), QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n"));
+}
+
+void TestExportFormats::largeLists_data()
+{
+    // Each writer's bytes, put together here, for lists just below, at and past the sizes
+    // where a writer might work in blocks; the last entry is typed, not ASCII.
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("expected");
+    for (const int count : {4095, 4096, 4097, 8193, 65537}) {
+        QStringList entries = numberedRange(0, count - 2, 4);
+        entries.append(QStringLiteral("zoë@example.zz"));
+        QByteArray delimited;
+        QByteArray plain;
+        QList<QByteArray> shown;
+        for (const QString &entry : entries) {
+            delimited += "'" + entry.toUtf8() + "';\r\n";
+            plain += entry.toUtf8() + "\r\n";
+            shown.append(entry.toLatin1());
+        }
+        QTest::addRow("delimited, %d", count) << "delimited" << entries << delimited;
+        QTest::addRow("plain lines, %d", count) << "plain" << entries << plain;
+        QTest::addRow("web page, %d", count) << "web" << entries << page(shown);
+    }
+}
+
+void TestExportFormats::largeLists()
+{
+    QFETCH(QString, writer);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, expected);
+    const QByteArray bytes = writer == "delimited"
+        ? delimitedText(entries, QStringLiteral(";"), QStringLiteral("'"))
+        : writer == "plain" ? plainLines(entries)
+                            : webPage(entries);
+    QCOMPARE(bytes.size(), expected.size());
+    QVERIFY(bytes == expected); // QCOMPARE would print megabytes
 }
 
 void TestExportFormats::existingFileIsReplaced()
