@@ -816,6 +816,9 @@ void TestTrawlixScan::outputFileHoldsTheSameBytes()
 {
     write("mail.txt", "ann.lee@example.com bob.hall@example.org");
     write("old.htm", "an older page that is replaced");
+    // A list kept private stays private when it is replaced.
+    const QByteArray old = QFile::encodeName(path("old.htm"));
+    QCOMPARE(::chmod(old.constData(), 0600), 0);
     for (const QStringList &format :
          {QStringList{}, QStringList{"--web"}, QStringList{"--delimited", "--quote", "1"}}) {
         const Run toStandardOutput = run(format + QStringList{"mail.txt"});
@@ -825,6 +828,9 @@ void TestTrawlixScan::outputFileHoldsTheSameBytes()
         QCOMPARE(read("old.htm"), toStandardOutput.out);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mail.txt", "old.htm"}));
+    struct stat status;
+    QCOMPARE(::stat(old.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
 }
 
 void TestTrawlixScan::outputFileThatCannotBeCreated()

@@ -200,6 +200,9 @@ void TestExportFormats::webPageFile_data()
         << QStringList{"a\"b<c&d@example.zz"}
         << QByteArray("<a href=\"mailto:a&quot;b&lt;c&amp;d@example.zz\">"
                       "a&quot;b&lt;c&amp;d@example.zz</a><br>\r\n");
+    QTest::newRow("typed greater-than alone")
+        << QStringList{"a>b@example.zz"}
+        << QByteArray("<a href=\"mailto:a&gt;b@example.zz\">a&gt;b@example.zz</a><br>\r\n");
     QTest::newRow("typed attempt to add markup")
         << QStringList{"x@y.zz\"><script>alert(1)</script>"}
         << QByteArray("<a href=\"mailto:x@y.zz&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"
