@@ -172,6 +172,10 @@ void TestSystemFaults::failingCall_data()
         << QStringLiteral("write:*/out.txt:EIO:5000") << QStringList{"many.txt"}
         << QByteArray("trawlix-scan: cannot write standard output: Input/output error\n") << 3
         << lines(kMany).left(5000) << kOldList;
+    // A reader that went away (EPIPE; the tool ignores SIGPIPE) is no error of the tool's.
+    QTest::newRow("write, reader gone")
+        << QStringLiteral("write:*/out.txt:EPIPE:5000") << QStringList{"many.txt"} << QByteArray()
+        << 0 << lines(kMany).left(5000) << kOldList;
     QTest::newRow("write, -o")
         << "write:" + temporary + ":ENOSPC:5000" << QStringList{"many.txt", "-o", "list.txt"}
         << QByteArray("trawlix-scan: cannot write list.txt: No space left on device\n") << 3

@@ -94,7 +94,7 @@ int errorNumber(const std::string &name)
         int number;
     } known[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EXDEV", EXDEV}, {"EACCES", EACCES},
                  {"EROFS", EROFS},   {"EDQUOT", EDQUOT}, {"EPERM", EPERM}, {"ENOENT", ENOENT},
-                 {"EMFILE", EMFILE}, {"EFBIG", EFBIG}};
+                 {"EMFILE", EMFILE}, {"EFBIG", EFBIG},   {"EPIPE", EPIPE}};
     for (const auto &entry : known) {
         if (name == entry.name)
             return entry.number;
