@@ -98,6 +98,7 @@ private slots:
     void addingAndRemovingFollowTheQueue();
     void standardInput_data();
     void standardInput();
+    void standardInputIsReadByOneFileAtATime();
     void folderTree();
     void namesThatAreNotUtf8();
     void followedLinksReadEachFolderOnce();
@@ -328,6 +329,18 @@ void TestTrawlixScan::standardInput()
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, lines(list));
+}
+
+void TestTrawlixScan::standardInputIsReadByOneFileAtATime()
+{
+    // Far more than one block: were the two "-" read at once, the removing one would take
+    // blocks from the middle of the stream and strike their addresses.
+    const QStringList addresses = numberedRange(0, 99999, 4);
+    const QByteArray input = addresses.join(u' ').toLatin1();
+    const Run result = run({"-", "-r", "-"}, input);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out == lines(addresses)); // QCOMPARE would print megabytes
 }
 
 void TestTrawlixScan::folderTree()
