@@ -29,7 +29,11 @@ namespace trawlix::test {
 inline QProcessEnvironment faultEnvironment(const QString &rule, const QString &log = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TRAWLIX_FAULTS_LIBRARY));
+    // Before whatever else is preloaded, so that its calls reach the library too.
+    const QString preloaded = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(TRAWLIX_FAULTS_LIBRARY)
+                           + (preloaded.isEmpty() ? QString() : QLatin1Char(':') + preloaded));
     if (!rule.isEmpty())
         environment.insert(QStringLiteral("TRAWLIX_FAULT"), rule);
     if (!log.isEmpty())
