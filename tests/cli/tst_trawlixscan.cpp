@@ -1009,15 +1009,17 @@ void TestTrawlixScan::brokenPipeEndsQuietly()
     for (int i = 0; i < 100000; ++i)
         many += "person." + letters(i) + "@example.com\n";
     write("many.txt", many);
+    // head reads a little and closes the pipe (QProcess's closeReadChannel() would only
+    // discard what comes); bash gives the tool's own exit status, a signal's as 128 + it.
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"many.txt"});
-    QVERIFY(process.waitForStarted());
-    QVERIFY(process.waitForReadyRead());
-    process.closeReadChannel(QProcess::StandardOutput);
+    process.start(QStringLiteral("bash"),
+                  {"-c",
+                   "\"$0\" many.txt 2>err.txt | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+                   TRAWLIX_SCAN_BINARY});
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(read("err.txt"), QByteArray());
     QCOMPARE(process.exitCode(), 0);
 }
 
