@@ -49,6 +49,8 @@ private slots:
 
     void barFilterBecomesNameFilters_data();
     void barFilterBecomesNameFilters();
+    void fileDialogOpensOnItsFilter_data();
+    void fileDialogOpensOnItsFilter();
     void fileDialogDecides_data();
     void fileDialogDecides();
 
@@ -132,6 +134,30 @@ private:
 };
 
 } // namespace
+
+void TestDesktop::fileDialogOpensOnItsFilter_data()
+{
+    // Counted from 1, as the window gives it: Add Files and Remove Files ask for the third.
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("first") << 1 << "Text files (*.TXT)";
+    QTest::newRow("second") << 2 << "HTML files (*.HTM)";
+    QTest::newRow("third, as Add Files asks") << 3 << "All Files (*)";
+}
+
+void TestDesktop::fileDialogOpensOnItsFilter()
+{
+    QFETCH(int, filterIndex);
+    QFETCH(QString, selected);
+    trawlix::FileDialogSetup setup;
+    setup.title = QStringLiteral("Title");
+    setup.filter
+        = QStringLiteral("Text files (*.TXT)|*.TXT|HTML files (*.HTM)|*.HTM|All Files (*.*)|*.*|");
+    setup.filterIndex = filterIndex;
+    setup.multiSelect = true;
+    trawlix::CheckedFileDialog dialog(nullptr, setup, QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.selectedNameFilter(), selected);
+}
 
 void TestDesktop::fileDialogDecides_data()
 {

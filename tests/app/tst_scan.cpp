@@ -26,9 +26,11 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using trawlix::MainWindowProbe;
@@ -162,6 +164,7 @@ private slots:
     void cancelStopsTheScan();
     void cancelWhileAnOverflowPromptWaits();
     void cancelButtonOnlyDuringAScan();
+    void cancelAmongManyInstantFiles();
 
     void overflowPagesGoToNumberedFiles_data();
     void overflowPagesGoToNumberedFiles();
@@ -739,6 +742,39 @@ void TestScan::cancelStopsTheScan()
     QCOMPARE(queueEntries(), (QStringList{big + Plus + Completed, after + Plus + Completed}));
     QVERIFY(listEntries().contains(QStringLiteral("ed.north@example.com")));
     QVERIFY(listEntries().contains(QStringLiteral("fay.wray@example.com")));
+}
+
+void TestScan::cancelAmongManyInstantFiles()
+{
+    // Regression: files read faster than the window applies them were applied all in one
+    // go, so the window stopped answering and Cancel was seen only once every file was in.
+    // Each file here reads at once, and applying one takes a millisecond (a slow redraw), so
+    // a result is always waiting.
+    start();
+    const QString tiny = writeFile(QStringLiteral("tiny.txt"), "tiny@example.com");
+    constexpr int Files = 1000;
+    queue(QStringList(Files, tiny));
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this,
+            [] { QThread::msleep(1); });
+    std::atomic<int> reads{0};
+    probe().readStep()
+        = [&](const trawlix::OpenedFile &, trawlix::Recogniser &, trawlix::WorkingList &,
+              const trawlix::ReadObserver &) -> std::optional<trawlix::ReadOutcome> {
+        if (++reads == 20)
+            QMetaObject::invokeMethod(
+                m_form.get(), [this] { probe().progress()->cancelButton()->click(); },
+                Qt::QueuedConnection);
+        return trawlix::ReadOutcome::Completed;
+    };
+
+    scan();
+
+    const QStringList entries = queueEntries();
+    const auto done = std::count_if(entries.cbegin(), entries.cend(),
+                                    [](const QString &entry) { return entry.endsWith(Completed); });
+    QVERIFY2(done < Files / 2, qPrintable(QStringLiteral("%1 files applied").arg(done)));
+    QCOMPARE(entries.mid(done), QStringList(Files - done, tiny + Plus));
+    verifyUsable();
 }
 
 void TestScan::cancelWhileAnOverflowPromptWaits()

@@ -7,6 +7,7 @@
 #include "harvest/workinglist.h"
 #include "support/exportbytes.h"
 #include "support/nativetree.h"
+#include "support/numberedaddresses.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,7 @@ private slots:
     void addingAndRemovingFollowTheQueue();
     void standardInput_data();
     void standardInput();
+    void standardInputIsReadByOneFileAtATime();
     void folderTree();
     void namesThatAreNotUtf8();
     void followedLinksReadEachFolderOnce();
@@ -104,6 +106,7 @@ private slots:
     void numbersSwitch();
     void unreadableFileIsReportedAndTheRestHarvested();
     void decodeLooksInsideAndNamesWhatFails();
+    void pdfOverTheSizeLimitIsReadAsItStands();
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
@@ -112,8 +115,12 @@ private slots:
     void unwritableOverflowFolderStopsWithoutAList();
     void overflowFileWouldReplaceANeededFile_data();
     void overflowFileWouldReplaceANeededFile();
+    void pageThatReplacesNothingNeeded_data();
+    void pageThatReplacesNothingNeeded();
     void exportFormats_data();
     void exportFormats();
+    void exportsOfEverySize_data();
+    void exportsOfEverySize();
     void outputFileHoldsTheSameBytes();
     void outputFileThatCannotBeCreated();
     void fullStandardOutput();
@@ -273,6 +280,11 @@ void TestTrawlixScan::addingAndRemovingFollowTheQueue_data()
         << QStringList{"add.txt", "--", "-r"}
         << QStringList{"ann.lee@example.com", "bob.hall@example.org", "minus.r@example.com",
                        "zoe@mail.example.zz"};
+    // After --, "-" is the file of that name, not standard input.
+    QTest::newRow("-- makes - a file name")
+        << QStringList{"add.txt", "--", "-"}
+        << QStringList{"ann.lee@example.com", "bob.hall@example.org", "minus@example.com",
+                       "zoe@mail.example.zz"};
 }
 
 void TestTrawlixScan::addingAndRemovingFollowTheQueue()
@@ -285,7 +297,8 @@ void TestTrawlixScan::addingAndRemovingFollowTheQueue()
           "cc: bob.hall@example.org\n");
     write("remove.txt", "bounced: <Bob.Hall@Example.org>\n");
     write("-r", "minus.r@example.com");
-    const Run result = run(arguments);
+    write("-", "minus@example.com");
+    const Run result = run(arguments, "from.standard.input@example.com");
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, lines(list));
@@ -316,6 +329,18 @@ void TestTrawlixScan::standardInput()
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, lines(list));
+}
+
+void TestTrawlixScan::standardInputIsReadByOneFileAtATime()
+{
+    // Far more than one block: were the two "-" read at once, the removing one would take
+    // blocks from the middle of the stream and strike their addresses.
+    const QStringList addresses = numberedRange(0, 99999, 4);
+    const QByteArray input = addresses.join(u' ').toLatin1();
+    const Run result = run({"-", "-r", "-"}, input);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out == lines(addresses)); // QCOMPARE would print megabytes
 }
 
 void TestTrawlixScan::folderTree()
@@ -462,6 +487,33 @@ void TestTrawlixScan::decodeLooksInsideAndNamesWhatFails()
     QCOMPARE(result.exitCode, 0);
 }
 
+void TestTrawlixScan::pdfOverTheSizeLimitIsReadAsItStands()
+{
+    // A valid PDF a byte past 128 MiB, mostly a hole in a sparse file: not opened as a PDF
+    // (its text would show the address inside), but read as it stands (which finds the one
+    // in its comment) and named.
+    const fixtures::PdfParts pdf
+        = fixtures::pdfParts("Write to inside@example.com", "https://example.com/",
+                             128 * 1024 * 1024, "raw.bytes@example.com");
+    const int fd = ::open(QFile::encodeName(path("big.pdf")).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, pdf.head.constData(), std::size_t(pdf.head.size())),
+             ssize_t(pdf.head.size()));
+    QCOMPARE(::pwrite(fd, pdf.body.constData(), std::size_t(pdf.body.size()),
+                      off_t(pdf.head.size() + pdf.gap)),
+             ssize_t(pdf.body.size()));
+    ::close(fd);
+    // The same PDF small is opened, so it is the size that makes the difference.
+    write("small.pdf",
+          fixtures::pdfWith("Write to small.inside@example.com", "https://example.com/"));
+
+    const Run result = run({"--decode", "big.pdf", "small.pdf"});
+    QCOMPARE(result.err, QByteArray("big.pdf - Access Denied\n"));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, lines({"raw.bytes@example.com", "small.inside@example.com"}));
+}
+
 void TestTrawlixScan::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -508,6 +560,10 @@ void TestTrawlixScan::usageErrors_data()
                                      << "'3' is not a quote code (0 none, 1 '\"', 2 \"'\")";
     QTest::newRow("--delimiter without --delimited")
         << QStringList{"--delimiter", "1", "a.txt"} << "--delimiter and --quote need --delimited";
+    QTest::newRow("--quote without --delimited")
+        << QStringList{"--quote", "1", "a.txt"} << "--delimiter and --quote need --delimited";
+    QTest::newRow("--quote with --web")
+        << QStringList{"--web", "--quote=2", "a.txt"} << "--delimiter and --quote need --delimited";
     QTest::newRow("--web and --delimited") << QStringList{"--web", "--delimited", "a.txt"}
                                            << "--delimited and --web cannot be used together";
     QTest::newRow("flag with a value")
@@ -626,9 +682,6 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile_data()
         << QStringList{"--max", "1", "two.txt", "-o", "link.txt"}
         << QByteArray(
                "trawlix-scan: overflow file ./File2.txt would replace the output file link.txt; nothing written\n");
-    // Already read when the page is cut: replaced, as the files of an earlier run are.
-    QTest::newRow("queued, read before")
-        << QStringList{"--max", "2", "File1.txt", "two.txt"} << QByteArray();
 }
 
 void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
@@ -644,12 +697,6 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
     QVERIFY(QDir(m_dir->path()).mkdir("pages"));
     const Run result = run(arguments);
     QCOMPARE(result.err, error);
-    if (error.isEmpty()) {
-        QCOMPARE(result.exitCode, 0);
-        QCOMPARE(read("File1.txt"), crlfLines({"aa.two@example.com", "bb.two@example.com"}));
-        QCOMPARE(result.out, lines({"cc.old@example.com"}));
-        return;
-    }
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(read("File1.txt"), QByteArray("cc.old@example.com\r\n"));
@@ -657,6 +704,49 @@ void TestTrawlixScan::overflowFileWouldReplaceANeededFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({"File1.txt", "File2.txt", "link.txt", "two.txt"}));
     QCOMPARE(QDir(path("pages")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestTrawlixScan::pageThatReplacesNothingNeeded_data()
+{
+    const QByteArray oldFile2
+        = crlfLines({"dd.old@example.com", "gg.old@example.com", "hh.old@example.com"});
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<QByteArray>>("pages"); // File1.txt, File2.txt afterwards
+    QTest::addColumn<QByteArray>("out");
+    // Already read when the page is cut: replaced, as the files of an earlier run are.
+    QTest::newRow("queued, read before")
+        << QStringList{"--max", "2", "File1.txt", "two.txt"}
+        << QList<QByteArray>{crlfLines({"aa.two@example.com", "bb.two@example.com"}), oldFile2}
+        << lines({"cc.old@example.com"});
+    // The page cut while merging the file it replaces: that file has been read.
+    QTest::newRow("the file being merged")
+        << QStringList{"--max", "1", "File2.txt"}
+        << QList<QByteArray>{crlfLines({"dd.old@example.com"}), crlfLines({"gg.old@example.com"})}
+        << lines({"hh.old@example.com"});
+    // Pages are numbered File1.txt, File2.txt, ...: File01.txt is none of them.
+    QTest::newRow("queued File01.txt")
+        << QStringList{"--max", "1", "two.txt", "File01.txt"}
+        << QList<QByteArray>{crlfLines({"aa.two@example.com"}), crlfLines({"bb.two@example.com"})}
+        << lines({"ee.zero@example.com"});
+}
+
+void TestTrawlixScan::pageThatReplacesNothingNeeded()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<QByteArray>, pages);
+    QFETCH(QByteArray, out);
+    write("two.txt", "aa.two@example.com bb.two@example.com");
+    write("File1.txt", "cc.old@example.com\r\n");
+    write("File2.txt",
+          crlfLines({"dd.old@example.com", "gg.old@example.com", "hh.old@example.com"}));
+    write("File01.txt", "ee.zero@example.com\r\n");
+    const Run result = run(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, out);
+    QCOMPARE(read("File1.txt"), pages.at(0));
+    QCOMPARE(read("File2.txt"), pages.at(1));
+    QCOMPARE(read("File01.txt"), QByteArray("ee.zero@example.com\r\n"));
 }
 
 void TestTrawlixScan::exportFormats_data()
@@ -693,10 +783,55 @@ void TestTrawlixScan::exportFormats()
     QCOMPARE(result.out, expected);
 }
 
+void TestTrawlixScan::exportsOfEverySize_data()
+{
+    // Each format's bytes, put together here, for lists just below, at and past the sizes
+    // where a writer might work in blocks (4096 and its multiples).
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("expected");
+    for (const int count : {1, 4095, 4096, 4097, 8192, 8193, 65537}) {
+        const QStringList entries = numberedRange(0, count - 1, 4);
+        QByteArray plain;
+        QByteArray delimited;
+        QList<QByteArray> shown;
+        for (const QString &entry : entries) {
+            plain += entry.toLatin1() + "\n";
+            delimited += "\"" + entry.toLatin1() + "\",\r\n";
+            shown.append(entry.toLatin1());
+        }
+        QTest::addRow("lines, %d", count) << QStringList{} << count << plain;
+        QTest::addRow("delimited, %d", count)
+            << QStringList{"--delimited", "--delimiter", "3", "--quote", "1"} << count << delimited;
+        QTest::addRow("web, %d", count) << QStringList{"--web"} << count << trawlix::page(shown);
+    }
+}
+
+void TestTrawlixScan::exportsOfEverySize()
+{
+    // Regression: the delimited text lost one address in every 4096.
+    QFETCH(QStringList, options);
+    QFETCH(int, count);
+    QFETCH(QByteArray, expected);
+    // Backwards, so that the list is sorted, not copied.
+    QByteArray mail;
+    for (int i = count - 1; i >= 0; --i)
+        mail += numbered(i, 4).toLatin1() + ' ';
+    write("mail.txt", mail);
+    const Run result = run(options + QStringList{"mail.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), expected.size());
+    QVERIFY(result.out == expected); // QCOMPARE would print megabytes
+}
+
 void TestTrawlixScan::outputFileHoldsTheSameBytes()
 {
     write("mail.txt", "ann.lee@example.com bob.hall@example.org");
     write("old.htm", "an older page that is replaced");
+    // A list kept private stays private when it is replaced.
+    const QByteArray old = QFile::encodeName(path("old.htm"));
+    QCOMPARE(::chmod(old.constData(), 0600), 0);
     for (const QStringList &format :
          {QStringList{}, QStringList{"--web"}, QStringList{"--delimited", "--quote", "1"}}) {
         const Run toStandardOutput = run(format + QStringList{"mail.txt"});
@@ -706,6 +841,9 @@ void TestTrawlixScan::outputFileHoldsTheSameBytes()
         QCOMPARE(read("old.htm"), toStandardOutput.out);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mail.txt", "old.htm"}));
+    struct stat status;
+    QCOMPARE(::stat(old.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
 }
 
 void TestTrawlixScan::outputFileThatCannotBeCreated()
@@ -871,15 +1009,17 @@ void TestTrawlixScan::brokenPipeEndsQuietly()
     for (int i = 0; i < 100000; ++i)
         many += "person." + letters(i) + "@example.com\n";
     write("many.txt", many);
+    // head reads a little and closes the pipe (QProcess's closeReadChannel() would only
+    // discard what comes); bash gives the tool's own exit status, a signal's as 128 + it.
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"many.txt"});
-    QVERIFY(process.waitForStarted());
-    QVERIFY(process.waitForReadyRead());
-    process.closeReadChannel(QProcess::StandardOutput);
+    process.start(QStringLiteral("bash"),
+                  {"-c",
+                   "\"$0\" many.txt 2>err.txt | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+                   TRAWLIX_SCAN_BINARY});
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(read("err.txt"), QByteArray());
     QCOMPARE(process.exitCode(), 0);
 }
 

@@ -104,8 +104,18 @@ inline QByteArray compressed(Filter filter, const QByteArray &bytes)
 }
 
 // A one-page PDF whose text is `text` in a FlateDecode stream, with a link annotation to
-// `uri` written as a hex string, so that neither shows in the file's raw bytes.
-inline QByteArray pdfWith(const QByteArray &text, const QByteArray &uri)
+// `uri` written as a hex string, so that neither shows in the file's raw bytes. It is
+// `head`, then `gap` NUL bytes (white space to a PDF reader, a hole in a sparse file), then
+// `body`; `comment` is a comment line at the end of the head.
+struct PdfParts
+{
+    QByteArray head;
+    qint64 gap = 0;
+    QByteArray body;
+};
+
+inline PdfParts pdfParts(const QByteArray &text, const QByteArray &uri, qint64 gap = 0,
+                         const QByteArray &comment = {})
 {
     const QByteArray content = "BT /F1 12 Tf 72 720 Td (" + text + ") Tj ET";
     const QByteArray deflated = qCompress(content).mid(4); // a zlib stream, as FlateDecode is
@@ -121,21 +131,32 @@ inline QByteArray pdfWith(const QByteArray &text, const QByteArray &uri)
         "/A << /S /URI /URI <"
             + uri.toHex() + "> >> >>",
     };
-    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> offsets;
+    PdfParts pdf;
+    pdf.head = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    if (!comment.isEmpty())
+        pdf.head += "% " + comment + "\n";
+    pdf.gap = gap;
+    const qint64 start = pdf.head.size() + gap;
+    QList<qint64> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        offsets.append(start + pdf.body.size());
+        pdf.body += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+    const qint64 xref = start + pdf.body.size();
+    pdf.body += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qint64 offset : offsets)
+        pdf.body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf.body += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
         + " /Root 1 0 R >>\n"
           "startxref\n"
         + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+inline QByteArray pdfWith(const QByteArray &text, const QByteArray &uri)
+{
+    const PdfParts pdf = pdfParts(text, uri);
+    return pdf.head + pdf.body;
 }
 
 } // namespace fixtures

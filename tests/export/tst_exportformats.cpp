@@ -5,6 +5,7 @@
 
 #include "common/trawlixerror.h"
 #include "support/exportbytes.h"
+#include "support/numberedaddresses.h"
 #include "support/testfiles.h"
 #include "support/unprivileged.h"
 
@@ -51,6 +52,8 @@ private slots:
     void webPageFile_data();
     void webPageFile();
     void plainLinesFile();
+    void largeLists_data();
+    void largeLists();
     void existingFileIsReplaced();
 
     void fileThatCannotBeCreated_data();
@@ -197,6 +200,9 @@ void TestExportFormats::webPageFile_data()
         << QStringList{"a\"b<c&d@example.zz"}
         << QByteArray("<a href=\"mailto:a&quot;b&lt;c&amp;d@example.zz\">"
                       "a&quot;b&lt;c&amp;d@example.zz</a><br>\r\n");
+    QTest::newRow("typed greater-than alone")
+        << QStringList{"a>b@example.zz"}
+        << QByteArray("<a href=\"mailto:a&gt;b@example.zz\">a&gt;b@example.zz</a><br>\r\n");
     QTest::newRow("typed attempt to add markup")
         << QStringList{"x@y.zz\"><script>alert(1)</script>"}
         << QByteArray("<a href=\"mailto:x@y.zz&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"
@@ -239,6 +245,43 @@ void TestExportFormats::plainLinesFile()
     const QString file = path(QStringLiteral("File1.txt"));
     writeTextFile(file, plainLines({"alpha@example.zz", "beta@example.zz"}));
     QCOMPARE(readFile(file), QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n"));
+}
+
+void TestExportFormats::largeLists_data()
+{
+    // Each writer's bytes, put together here, for lists just below, at and past the sizes
+    // where a writer might work in blocks; the last entry is typed, not ASCII.
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("expected");
+    for (const int count : {4095, 4096, 4097, 8193, 65537}) {
+        QStringList entries = numberedRange(0, count - 2, 4);
+        entries.append(QStringLiteral("zoë@example.zz"));
+        QByteArray delimited;
+        QByteArray plain;
+        QList<QByteArray> shown;
+        for (const QString &entry : entries) {
+            delimited += "'" + entry.toUtf8() + "';\r\n";
+            plain += entry.toUtf8() + "\r\n";
+            shown.append(entry.toLatin1());
+        }
+        QTest::addRow("delimited, %d", count) << "delimited" << entries << delimited;
+        QTest::addRow("plain lines, %d", count) << "plain" << entries << plain;
+        QTest::addRow("web page, %d", count) << "web" << entries << page(shown);
+    }
+}
+
+void TestExportFormats::largeLists()
+{
+    QFETCH(QString, writer);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, expected);
+    const QByteArray bytes = writer == "delimited"
+        ? delimitedText(entries, QStringLiteral(";"), QStringLiteral("'"))
+        : writer == "plain" ? plainLines(entries)
+                            : webPage(entries);
+    QCOMPARE(bytes.size(), expected.size());
+    QVERIFY(bytes == expected); // QCOMPARE would print megabytes
 }
 
 void TestExportFormats::existingFileIsReplaced()

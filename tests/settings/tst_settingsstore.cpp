@@ -124,6 +124,7 @@ private slots:
     void unusableFileIsSetAside_data();
     void unusableFileIsSetAside();
     void earlierDamagedCopyIsKept();
+    void damagedFileThatCannotBeRenamedIsNotCalledKept();
     void fileOfOneMiBIsRead();
     void uncreatableFolderGivesCreateKeyFailure();
     void unwritableFileGivesSetDataFailure();
@@ -351,6 +352,9 @@ void TestSettingsStore::unusableFileIsSetAside_data()
                                                 << "is damaged";
     QTest::newRow("broken section header") << "header"
                                            << "is damaged";
+    // Regression: Latin-1 text was read, and later written over.
+    QTest::newRow("not UTF-8") << "latin1"
+                               << "is damaged";
     QTest::newRow("pipe") << "pipe"
                           << "is not a regular file";
     QTest::newRow("link to /dev/zero") << "device"
@@ -383,6 +387,8 @@ void TestSettingsStore::unusableFileIsSetAside()
         static const char mixed[]
             = "[General]\n\x01\x02\xff\nColumns=4\n\xfe\xfe=\x00\x01\nListmax=900\n";
         bytes = QByteArray(mixed, sizeof mixed - 1);
+    } else if (kind == QLatin1String("latin1")) {
+        bytes = "[General]\nSaveto=/home/j\xf6rg\nColumns=4\n";
     } else if (kind == QLatin1String("header")) {
         bytes = "[Gen\neral]\nAutosave=Yes\n[General]\nColumns=5\n";
     } else if (kind == QLatin1String("large")) {
@@ -461,6 +467,29 @@ void TestSettingsStore::earlierDamagedCopyIsKept()
     QCOMPARE(readFile(kept), QByteArray("earlier"));
     QCOMPARE(readFile(kept + QStringLiteral(".2")), QByteArray("earlier still"));
     QCOMPARE(readFile(kept + QStringLiteral(".3")), QByteArray("now\n"));
+}
+
+void TestSettingsStore::damagedFileThatCannotBeRenamedIsNotCalledKept()
+{
+    RUN_AS_UNPRIVILEGED_USER(); // root renames in read-only folders
+    QVERIFY(QDir().mkpath(vendorFolder()));
+    writeFile(settingsFile(), "now\n");
+    QVERIFY(QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    SettingsStore pref;
+    identify(pref);
+    QSignalSpy unusable(&pref, &SettingsStore::unusableFile);
+
+    pref.load();
+    QFile::setPermissions(vendorFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(unusable.count(), 1);
+    QCOMPARE(unusable.first().first().toString(),
+             QStringLiteral("The settings file %1 is damaged, so its settings are not used.\n"
+                            "It could not be renamed %1.damaged, so no new settings can be saved "
+                            "until it is moved away.")
+                 .arg(QDir::toNativeSeparators(settingsFile())));
+    QCOMPARE(readFile(settingsFile()), QByteArray("now\n"));
+    QVERIFY(!QFileInfo::exists(settingsFile() + QStringLiteral(".damaged")));
 }
 
 void TestSettingsStore::fileOfOneMiBIsRead()
