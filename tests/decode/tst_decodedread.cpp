@@ -63,6 +63,10 @@ private slots:
     void addressesFound();
     void faultsKeepWhatCameBefore_data();
     void faultsKeepWhatCameBefore();
+    void neverLessThanThePlainReading_data();
+    void neverLessThanThePlainReading();
+    void damagedStreamsAreNamed_data();
+    void damagedStreamsAreNamed();
     void bombIsCutAtItsLimit();
     void progressFollowsTheFileBytes();
     void readsThroughAPipe();
@@ -218,10 +222,131 @@ void TestDecodedRead::faultsKeepWhatCameBefore_data()
     // poppler repairs a file that has lost its end and shows what is left.
     QTest::newRow("PDF cut short after its trailer")
         << pdf.left(pdf.indexOf("startxref")) << QStringList{"link@example.zz", "pdf@example.zz"};
-    QTest::newRow("PDF cut short before its trailer")
-        << pdf.left(pdf.indexOf("xref")) << QStringList();
-    QTest::newRow("PDF header over garbage")
-        << QByteArray("%PDF-1.4\nnot a document at all, gar@bage.zz") << QStringList();
+    for (const auto &[name, filter] : {std::pair{"xz", Filter::Xz}, {"zstd", Filter::Zstd}}) {
+        const QByteArray packed = fixtures::compressed(filter, text);
+        QTest::newRow(qPrintable(QStringLiteral("truncated %1").arg(name)))
+            << packed.left(packed.size() * 2 / 3) << QStringList{"kept@early.zz"};
+    }
+}
+
+// The plain reading of `bytes`, by the recogniser alone.
+QStringList plainReading(const QByteArray &bytes)
+{
+    AddressOrder order;
+    WorkingList batch(order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    recogniser.feed(bytes, batch);
+    recogniser.endOfFile(batch);
+    return batch.entries();
+}
+
+void TestDecodedRead::neverLessThanThePlainReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    // Text that begins like a container or a document, and is none.
+    const QList<std::pair<const char *, QByteArray>> contents = {
+        {"a C source that mentions %PDF-",
+         "/* looks for \"%PDF-\" at the start */\nint isPdf(); // src.author@example.zz\n"},
+        {"text that begins PK 5 6", "PK\x05\x06 starts this line, start@example.zz\n"},
+        {"a phone list that begins 070701", "070701 555 0100 phone.list@example.zz\n"},
+        {"a phone list that begins 070707", "070707 555 0100 phone.list@example.zz\n"},
+        {"1 KiB of zeros, then text", QByteArray(1024, '\0') + "\nlate.addr@example.zz\n"},
+        {"a PDF header over garbage", "%PDF-1.4\nnot a document at all, gar@bage.zz"},
+        {"PDF cut short before its trailer",
+         fixtures::pdfWith("pdf@example.zz", "mailto:link@example.zz").left(400)
+             + " tail@example.zz"},
+        {"ustar at 257 without a valid checksum",
+         QByteArray(257, 'x') + "ustar  " + QByteArray(300, ' ') + "tar.like@example.zz"},
+    };
+    const QList<std::pair<const char *, Filter>> wrappers = {{"plain", Filter::None},
+                                                             {"gzip", Filter::Gzip},
+                                                             {"xz", Filter::Xz},
+                                                             {"zstd", Filter::Zstd}};
+    for (const auto &[wrapperName, filter] : wrappers) {
+        for (const auto &[contentName, content] : contents) {
+            QTest::addRow("%s: %s", wrapperName, contentName)
+                << (filter == Filter::None ? content : fixtures::compressed(filter, content))
+                << plainReading(content);
+        }
+    }
+    QTest::newRow("an empty gzip is read as it stands") << fixtures::compressed(Filter::Gzip, {})
+            + "after@example.zz" << QStringList{"after@example.zz"};
+}
+
+void TestDecodedRead::neverLessThanThePlainReading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QVERIFY(!expected.isEmpty());
+    const Read read = readDecoded(file);
+    QVERIFY(read.ok);
+    QCOMPARE(read.entries, expected);
+    // Through a pipe, where the file cannot be read again from its start.
+    int fds[2];
+    QCOMPARE(::pipe2(fds, O_CLOEXEC), 0);
+    std::thread writer([&] {
+        for (qsizetype done = 0; done < file.size();) {
+            const ssize_t wrote
+                = ::write(fds[1], file.constData() + done, std::size_t(file.size() - done));
+            if (wrote <= 0)
+                break;
+            done += wrote;
+        }
+        ::close(fds[1]);
+    });
+    const Read piped = readDecoded(fds[0]);
+    writer.join();
+    ::close(fds[0]);
+    QVERIFY(piped.ok);
+    QCOMPARE(piped.entries, expected);
+}
+
+void TestDecodedRead::damagedStreamsAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    // Large enough that decoding hands over text before it reaches the fault.
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += "first.person" + QByteArray::number(i).toHex() + "@example.zz " + filler(60, i)
+            + "\n";
+    const auto flipped = [](QByteArray bytes, qsizetype at) {
+        at = at < 0 ? bytes.size() + at : at;
+        bytes[at] = char(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    const QByteArray gzip = fixtures::compressed(Filter::Gzip, text);
+    QTest::newRow("gzip, its CRC wrong") << flipped(gzip, -8) << QStringList();
+    QTest::newRow("gzip, a data bit flipped") << flipped(gzip, gzip.size() / 2) << QStringList();
+    const QByteArray tarGz = fixtures::archiveOf(Format::Tar, Filter::Gzip,
+                                                 {{"a.txt", "kept@first.zz"}, {"b.txt", text}});
+    QTest::newRow("tar.gz, its CRC wrong") << flipped(tarGz, -8) << QStringList{"kept@first.zz"};
+    const QByteArray bzip2 = fixtures::compressed(Filter::Bzip2, text);
+    QTest::newRow("bzip2, a data bit flipped") << flipped(bzip2, bzip2.size() / 2) << QStringList();
+    const QByteArray xz = fixtures::compressed(Filter::Xz, text);
+    QTest::newRow("xz, a data bit flipped") << flipped(xz, xz.size() / 2) << QStringList();
+    QTest::newRow("xz, its check wrong") << flipped(xz, -13 - 12) << QStringList();
+    const QByteArray lz4 = fixtures::compressed(Filter::Lz4, text);
+    QTest::newRow("lz4, its content checksum wrong") << flipped(lz4, -1) << QStringList();
+    QByteArray storedZip = fixtures::archiveOf(Format::Zip, Filter::None,
+                                               {{"a.txt", "kept@first.zz"}, {"b.txt", text}},
+                                               "zip:compression=store");
+    QTest::newRow("zip, a member's CRC wrong")
+        << flipped(storedZip, storedZip.indexOf("first.person") + 2)
+        << QStringList{"kept@first.zz"};
+}
+
+void TestDecodedRead::damagedStreamsAreNamed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    const Read read = readDecoded(file);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.entries, expected);
 }
 
 void TestDecodedRead::faultsKeepWhatCameBefore()
@@ -264,7 +389,7 @@ void TestDecodedRead::bombIsCutAtItsLimit()
     QCOMPARE(::read(fd, input.start.data(), std::size_t(kSniffSize)), ssize_t(kSniffSize));
     input.seekable = true;
     std::atomic<qint64> bytesRead{kSniffSize};
-    QVERIFY(!decodeFile(FileKind::Container, input, counted, bytesRead));
+    QCOMPARE(decodeFile(FileKind::Compressed, input, counted, bytesRead), DecodeEnd::Failed);
     ::close(fd);
     QVERIFY(counted.start.startsWith("early@bomb.zz "));
     QVERIFY2(counted.bytes <= kLeastDecodedLimit, qPrintable(QString::number(counted.bytes)));

@@ -4,6 +4,7 @@
 #include "decode/filedecoder.h"
 #include "decode/filekind.h"
 #include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
 
 #include <QScopeGuard>
 
@@ -53,14 +54,14 @@ public:
         m_filling.memberEnd = true;
         push();
     }
-    void finish(bool decoded)
+    void finish(DecodeEnd end)
     {
         // What came before a fault counts too; only its unfinished last token is dropped.
         if (!m_filling.bytes.empty())
             push();
         std::lock_guard lock(m_mutex);
         m_finished = true;
-        m_decoded = decoded;
+        m_end = end;
         m_changed.notify_all();
     }
     // Reading thread. False when decoding has finished and every piece has been taken.
@@ -75,10 +76,10 @@ public:
         m_changed.notify_all();
         return true;
     }
-    bool decoded() const
+    DecodeEnd end() const
     {
         std::lock_guard lock(m_mutex);
-        return m_decoded;
+        return m_end;
     }
     // The reader gives up: the decoding thread's hand-overs return at once, and its next
     // read fails.
@@ -108,7 +109,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Piece> m_pieces;
     bool m_finished = false;
-    bool m_decoded = false;
+    DecodeEnd m_end = DecodeEnd::Failed;
     bool m_stopped = false;
     std::atomic<bool> m_stopFlag{false};
 };
@@ -167,12 +168,12 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
     std::atomic<qint64> bytesRead{input.start.size()};
     std::thread decoding([&] {
         // Nothing may escape a thread; running out of memory fails this file alone.
-        bool decoded = false;
+        DecodeEnd end = DecodeEnd::Failed;
         try {
-            decoded = decodeFile(kind, input, queue, bytesRead);
+            end = decodeFile(kind, input, queue, bytesRead);
         } catch (...) {
         }
-        queue.finish(decoded);
+        queue.finish(end);
     });
     // However the reading ends, the decoding thread is stopped and waited for.
     const auto joinDecoding = qScopeGuard([&] {
@@ -180,21 +181,37 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
         decoding.join();
     });
 
+    // A member's addresses count once it has ended: a member whose check fails at its end
+    // (a CRC) adds none. Memory stays that of the addresses themselves.
+    WorkingList member(batch.order());
     qint64 reported = -1;
     Piece piece;
     while (queue.take(&piece)) {
         if (isCancelled(observer))
             return ReadOutcome::Cancelled;
-        recogniser.feed(QByteArrayView(piece.bytes.data(), qsizetype(piece.bytes.size())), batch);
-        if (piece.memberEnd)
-            recogniser.endOfFile(batch);
+        recogniser.feed(QByteArrayView(piece.bytes.data(), qsizetype(piece.bytes.size())), member);
+        if (piece.memberEnd) {
+            recogniser.endOfFile(member);
+            batch.addAll(member);
+            member.clear();
+        }
         const qint64 done = bytesRead.load(std::memory_order_relaxed);
         if (observer.advanced && done != reported) {
             observer.advanced(done);
             reported = done;
         }
     }
-    return queue.decoded() ? ReadOutcome::Completed : ReadOutcome::AccessDenied;
+    switch (queue.end()) {
+    case DecodeEnd::Completed:
+        return ReadOutcome::Completed;
+    case DecodeEnd::Failed:
+        // A stream cut short keeps what was decoded before the cut.
+        batch.addAll(member);
+        break;
+    case DecodeEnd::Damaged:
+        break;
+    }
+    return ReadOutcome::AccessDenied;
 }
 
 } // namespace

@@ -27,8 +27,24 @@ constexpr std::array<std::string_view, 14> kBreakingTags = {
     "si", "c", "row", "line-break", "s",   "table-cell", "list-item",
 };
 
-bool isBreakingTag(std::string_view name)
+// HTML's elements that a browser shows apart from the text around them.
+constexpr std::array<std::string_view, 22> kHtmlBreakingTags = {
+    "p",  "br", "div", "td", "th",    "tr", "li",         "table", "h1", "h2", "h3",
+    "h4", "h5", "h6",  "hr", "title", "ul", "blockquote", "pre",   "dd", "dt", "ol",
+};
+
+bool isBreakingTag(std::string_view name, XmlText::Dialect dialect)
 {
+    if (dialect == XmlText::Html) {
+        std::string lower(name);
+        for (char &c : lower)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        for (const std::string_view breaking : kHtmlBreakingTags) {
+            if (lower == breaking)
+                return true;
+        }
+        return false;
+    }
     for (const std::string_view breaking : kBreakingTags) {
         if (name == breaking)
             return true;
@@ -48,8 +64,10 @@ bool isNameStart(char c)
 }
 
 // The character a reference names, or 0 when it names none.
-char32_t referencedCharacter(std::string_view name)
+char32_t referencedCharacter(std::string_view name, XmlText::Dialect dialect)
 {
+    if (dialect == XmlText::Html && name == "nbsp")
+        return U' ';
     if (name == "lt")
         return U'<';
     if (name == "gt")
@@ -88,8 +106,9 @@ char32_t referencedCharacter(std::string_view name)
 
 } // namespace
 
-XmlText::XmlText(DecodedText &out)
+XmlText::XmlText(DecodedText &out, Dialect dialect)
     : m_out(out)
+    , m_dialect(dialect)
 {}
 
 void XmlText::feed(QByteArrayView bytes)
@@ -249,7 +268,7 @@ void XmlText::inReference(char c)
 {
     if (c == ';') {
         m_state = m_referenceReturn;
-        const char32_t character = referencedCharacter(m_reference);
+        const char32_t character = referencedCharacter(m_reference, m_dialect);
         if (character != 0) {
             appendCodePoint(character);
         } else {
@@ -275,7 +294,7 @@ void XmlText::inReference(char c)
 
 void XmlText::endTagName()
 {
-    if (!m_nameTooLong && isBreakingTag(m_name))
+    if (!m_nameTooLong && isBreakingTag(m_name, m_dialect))
         lineBreak();
 }
 
