@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace trawlix {
 
@@ -27,11 +28,12 @@ namespace {
 // Blocks decoded ahead of the recogniser at most.
 constexpr std::size_t kBlocksAhead = 8;
 
-// A run of decoded bytes, and whether its member ends after it.
+// A run of decoded bytes, and where in it members end (mail has many small ones: handing
+// each over alone costs more than reading it).
 struct Piece
 {
     std::string bytes;
-    bool memberEnd = false;
+    std::vector<std::size_t> memberEnds; // offsets into bytes, in order
 };
 
 // The decoding thread's output: pieces handed to the reading thread, a few at a time.
@@ -51,13 +53,13 @@ public:
     }
     void memberEnd() override
     {
-        m_filling.memberEnd = true;
-        push();
+        if (m_filling.memberEnds.empty() || m_filling.memberEnds.back() != m_filling.bytes.size())
+            m_filling.memberEnds.push_back(m_filling.bytes.size());
     }
     void finish(DecodeEnd end)
     {
         // What came before a fault counts too; only its unfinished last token is dropped.
-        if (!m_filling.bytes.empty())
+        if (!m_filling.bytes.empty() || !m_filling.memberEnds.empty())
             push();
         std::lock_guard lock(m_mutex);
         m_finished = true;
@@ -189,12 +191,20 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
     while (queue.take(&piece)) {
         if (isCancelled(observer))
             return ReadOutcome::Cancelled;
-        recogniser.feed(QByteArrayView(piece.bytes.data(), qsizetype(piece.bytes.size())), member);
-        if (piece.memberEnd) {
+        std::size_t from = 0;
+        for (const std::size_t end : piece.memberEnds) {
+            recogniser.feed(QByteArrayView(piece.bytes.data() + from, qsizetype(end - from)),
+                            member);
             recogniser.endOfFile(member);
+            from = end;
+        }
+        if (!piece.memberEnds.empty()) {
             batch.addAll(member);
             member.clear();
         }
+        recogniser.feed(
+            QByteArrayView(piece.bytes.data() + from, qsizetype(piece.bytes.size() - from)),
+            member);
         const qint64 done = bytesRead.load(std::memory_order_relaxed);
         if (observer.advanced && done != reported) {
             observer.advanced(done);
