@@ -147,6 +147,17 @@ void TestDecodedMail::readersAddresses_data()
         << QByteArray("m = headed(text('Gr\\u00fc\\u00dfe von latin.person@example.zz', "
                       "charset='iso-8859-1', encoding=cs.QP))\n")
         << QByteArray() << withHeaders({"latin.person@example.zz"});
+    QTest::newRow("uuencoded part") << QByteArray(
+        "import binascii\n"
+        "body = 'begin 644 a.txt\\n' + binascii.b2a_uu(b'uu.person@example.zz').decode()"
+        " + '`\\nend\\n'\n"
+        "p = Message()\n"
+        "p['Content-Type'] = 'text/plain'\n"
+        "p['Content-Transfer-Encoding'] = 'x-uuencode'\n"
+        "p.set_payload(body)\n"
+        "m = headed(p)\n"
+        "assert b'uu.person' not in m.as_bytes()\n")
+                                    << QByteArray() << withHeaders({"uu.person@example.zz"});
     QTest::newRow("encoded words in the header")
         << QByteArray(
                "m = headed(text('body'))\n"
@@ -171,6 +182,12 @@ void TestDecodedMail::readersAddresses_data()
                       "m.attach(MIMEApplication(gzip.compress(b'gzipped.person@example.zz ' * 20),"
                       " 'gzip', Name='x.gz'))\n")
         << QByteArray() << withHeaders({"gzipped.person@example.zz", "zipped.person@example.zz"});
+    QTest::newRow("7-Zip attachment")
+        << QByteArray("m = headed(MIMEMultipart())\n"
+                      "m.attach(MIMEApplication(attachment, 'x-7z-compressed', Name='a.7z'))\n")
+        << fixtures::archiveOf(Format::SevenZip, Filter::None,
+                               {{"a.txt", "seven.zip.person@example.zz"}})
+        << withHeaders({"seven.zip.person@example.zz"});
     QTest::newRow("nested message/rfc822 with a base64 body")
         << QByteArray("inner = text('inner.body@example.zz', encoding=cs.BASE64)\n"
                       "inner['From'] = 'inner.sender@example.zz'\n"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace trawlix;
 using fixtures::Filter;
@@ -67,6 +68,8 @@ private slots:
     void neverLessThanThePlainReading();
     void damagedStreamsAreNamed_data();
     void damagedStreamsAreNamed();
+    void largeDictionaryIsRefused_data();
+    void largeDictionaryIsRefused();
     void bombIsCutAtItsLimit();
     void progressFollowsTheFileBytes();
     void readsThroughAPipe();
@@ -258,6 +261,8 @@ void TestDecodedRead::neverLessThanThePlainReading_data()
         {"PDF cut short before its trailer",
          fixtures::pdfWith("pdf@example.zz", "mailto:link@example.zz").left(400)
              + " tail@example.zz"},
+        {"text that begins with From",
+         "From the start, write to early.bird@example.zz\nNote: it\n"},
         {"ustar at 257 without a valid checksum",
          QByteArray(257, 'x') + "ustar  " + QByteArray(300, ' ') + "tar.like@example.zz"},
     };
@@ -356,6 +361,47 @@ void TestDecodedRead::faultsKeepWhatCameBefore()
     const Read read = readDecoded(file);
     QVERIFY(!read.ok);
     QCOMPARE(read.entries, expected);
+}
+
+void TestDecodedRead::largeDictionaryIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray text = "refused@example.zz";
+
+    // The LZMA2 dictionary byte of the first block header, 36: 1 GiB; then the header's CRC.
+    QByteArray xz = fixtures::compressed(Filter::Xz, text);
+    const qsizetype header = 12;
+    const qsizetype headerSize = (quint8(xz[header]) + 1) * 4;
+    const quint8 flags = quint8(xz[header + 1]);
+    qsizetype at = header + 2;
+    for (const quint8 present : {quint8(0x40), quint8(0x80)}) {
+        if (flags & present) {
+            while (quint8(xz[at]) & 0x80)
+                ++at;
+            ++at;
+        }
+    }
+    QCOMPARE(xz.mid(at, 2), QByteArray("\x21\x01", 2));
+    xz[at + 2] = char(36);
+    const quint32 crc = quint32(
+        crc32(0, reinterpret_cast<const Bytef *>(xz.constData() + header), uInt(headerSize - 4)));
+    for (int i = 0; i < 4; ++i)
+        xz[header + headerSize - 4 + i] = char(crc >> (8 * i));
+    QTest::newRow("xz declaring 1 GiB") << xz;
+
+    // lzip keeps the dictionary in its sixth byte, unchecked: 2^29, 512 MiB.
+    QByteArray lzip = fixtures::compressed(Filter::Lzip, text);
+    QVERIFY(lzip.startsWith("LZIP\x01"));
+    lzip[5] = char(29);
+    QTest::newRow("lzip declaring 512 MiB") << lzip;
+}
+
+void TestDecodedRead::largeDictionaryIsRefused()
+{
+    QFETCH(QByteArray, file);
+    const Read read = readDecoded(file);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.entries, QStringList());
 }
 
 void TestDecodedRead::bombIsCutAtItsLimit()

@@ -283,6 +283,20 @@ public:
         : m_bytes(bytes)
     {}
 
+    // A 7-Zip attached to a message can be read: it is all in memory.
+    bool seekable() const override { return true; }
+    qint64 seek(qint64 offset, int whence) override
+    {
+        const qint64 base = whence == SEEK_CUR ? m_at - heldBack()
+            : whence == SEEK_END               ? m_bytes.size()
+                                               : 0;
+        if (base + offset < 0 || base + offset > m_bytes.size())
+            return -1;
+        dropHeld();
+        m_at = base + offset;
+        return m_at;
+    }
+
 protected:
     qsizetype readMore(const char **data) override
     {

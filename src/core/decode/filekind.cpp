@@ -177,14 +177,11 @@ bool isFieldNameCharacter(char c)
     return c > ' ' && c < 127 && c != ':';
 }
 
-// The first line is "From " (an mbox), or the file opens with a block of header fields
-// ("Name: value", continued on lines that begin with a blank) that holds at least two
-// fields, one of them a field every message has, and ends with an empty line or runs
-// past what was looked at.
-bool isMail(QByteArrayView b)
+// A block of header fields ("Name: value", continued on lines that begin with a blank)
+// that holds at least two fields, one of them a field every message has, and ends with an
+// empty line or runs past what was looked at.
+bool isHeaderBlock(QByteArrayView b)
 {
-    if (startsWith(b, magic("From ")))
-        return b.indexOf('\n') > 5;
     static constexpr std::array<QByteArrayView, 8> kMessageFields = {
         "from", "to", "subject", "date", "message-id", "received", "return-path", "mime-version"};
     int fields = 0;
@@ -217,6 +214,16 @@ bool isMail(QByteArrayView b)
         }
         at = end + 1;
     }
+}
+
+// An mbox: a "From " line, then a message's header block; or a message.
+bool isMail(QByteArrayView b)
+{
+    if (startsWith(b, magic("From "))) {
+        const qsizetype end = b.indexOf('\n');
+        return end > 5 && isHeaderBlock(b.sliced(end + 1));
+    }
+    return isHeaderBlock(b);
 }
 
 } // namespace

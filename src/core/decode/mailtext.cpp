@@ -183,17 +183,52 @@ private:
         return m_message.indexOf(closing) >= 0;
     }
 
+    // The part's content with its transfer encoding undone. Decoded here rather than
+    // through a filter stream, which costs a few objects per part.
+    QByteArrayView decodedContent(GMimeDataWrapper *content)
+    {
+        m_encoded.clear();
+        const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+        if (encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+            // Its "begin" line is the filter's to find.
+            const Owned<GMimeStream> decoded(g_mime_stream_mem_new());
+            if (g_mime_data_wrapper_write_to_stream(content, decoded.get()) < 0)
+                m_damaged = true;
+            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+            m_decoded.assign(reinterpret_cast<const char *>(bytes->data), bytes->len);
+            return QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size()));
+        }
+        GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
+        if (!stream || g_mime_stream_reset(stream) < 0) {
+            m_damaged = true;
+            return {};
+        }
+        char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t got = g_mime_stream_read(stream, buffer, sizeof buffer);
+            if (got < 0)
+                m_damaged = true;
+            if (got <= 0)
+                break;
+            m_encoded.append(buffer, std::size_t(got));
+        }
+        if (encoding != GMIME_CONTENT_ENCODING_BASE64
+            && encoding != GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE)
+            return QByteArrayView(m_encoded.data(), qsizetype(m_encoded.size()));
+        GMimeEncoding state;
+        g_mime_encoding_init_decode(&state, encoding);
+        m_decoded.resize(g_mime_encoding_outlen(&state, m_encoded.size()));
+        const std::size_t size
+            = g_mime_encoding_flush(&state, m_encoded.data(), m_encoded.size(), m_decoded.data());
+        return QByteArrayView(m_decoded.data(), qsizetype(size));
+    }
+
     bool readPart(GMimePart *part)
     {
         GMimeDataWrapper *content = g_mime_part_get_content(part);
         if (!content)
             return true;
-        const Owned<GMimeStream> decoded(g_mime_stream_mem_new());
-        if (g_mime_data_wrapper_write_to_stream(content, decoded.get()) < 0)
-            m_damaged = true;
-        GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
-        const QByteArrayView body(reinterpret_cast<const char *>(bytes->data),
-                                  qsizetype(bytes->len));
+        const QByteArrayView body = decodedContent(content);
         GMimeContentType *type = g_mime_object_get_content_type(GMIME_OBJECT(part));
         if (!type || !g_mime_content_type_is_type(type, "text", "*"))
             return m_out.part(body);
@@ -228,6 +263,8 @@ private:
     const QByteArrayView m_message;
     MailParts &m_out;
     bool m_damaged = false;
+    std::string m_encoded; // the part in hand as it stands
+    std::string m_decoded; // and with its transfer encoding undone
 };
 
 } // namespace

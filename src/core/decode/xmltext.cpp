@@ -113,8 +113,21 @@ XmlText::XmlText(DecodedText &out, Dialect dialect)
 
 void XmlText::feed(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        step(c);
+    const char *c = bytes.data();
+    const char *const end = c + bytes.size();
+    while (c != end) {
+        if (m_state == State::Text) {
+            // Text up to the next tag or reference goes over as it stands, in one piece.
+            const char *run = c;
+            while (run != end && *run != '<' && *run != '&')
+                ++run;
+            m_pending.append(c, std::size_t(run - c));
+            c = run;
+            if (c == end)
+                break;
+        }
+        step(*c++);
+    }
     if (m_pending.size() >= kPieceSize)
         flush();
 }
