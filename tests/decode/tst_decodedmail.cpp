@@ -136,7 +136,7 @@ void TestDecodedMail::readersAddresses_data()
     QTest::newRow("html with character references, links and paragraphs")
         << QByteArray("m = headed(text('<html><body><p>Mail html&#64;example.zz or '"
                       "'<a href=\"mailto:link.target@example.zz\">me</a></p>'"
-                      "'<p>abc</p><P>def@example.zz&nbsp;now</P></body></html>', 'html',"
+                      "'<p>abc<DIV>def@example.zz</DIV></body></html>', 'html',"
                       " encoding=cs.BASE64))\n")
         << QByteArray()
         << withHeaders({"def@example.zz", "html@example.zz", "link.target@example.zz"});
@@ -209,6 +209,13 @@ void TestDecodedMail::readersAddresses_data()
         " encoding=cs.BASE64))\n"
         "raw = m.as_bytes()[:-200]\n") << QByteArray()
                                       << withHeaders({"kept.start@example.zz"});
+    QTest::newRow("plain text labelled base64: the message as it stands too")
+        << QByteArray("p = Message()\n"
+                      "p['Content-Type'] = 'text/plain'\n"
+                      "p['Content-Transfer-Encoding'] = 'base64'\n"
+                      "p.set_payload('not base64 at all: mislabelled@example.zz\\n')\n"
+                      "m = headed(p)\n")
+        << QByteArray() << withHeaders({"mislabelled@example.zz"});
     QTest::newRow("unknown charset: the part as it stands")
         << QByteArray("m = headed(text('odd.charset@example.zz'))\n"
                       "m.set_param('charset', 'x-no-such-charset')\n")

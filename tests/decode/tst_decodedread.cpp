@@ -21,6 +21,8 @@ using namespace trawlix;
 using fixtures::Filter;
 using fixtures::Format;
 
+Q_DECLARE_METATYPE(trawlix::FileKind)
+
 namespace {
 
 // Letters and spaces without an "@": text in which nothing is an address, and which does
@@ -32,6 +34,17 @@ QByteArray filler(qsizetype size, quint32 seed)
     for (char &c : bytes)
         c = random.bounded(6) == 0 ? ' ' : char('a' + random.bounded(26));
     return bytes;
+}
+
+// "a", "b", ... "ba", ...: a number in letters, as a digit would end an address.
+QByteArray serialLetters(int number)
+{
+    QByteArray letters;
+    do {
+        letters.prepend(char('a' + number % 26));
+        number /= 26;
+    } while (number > 0);
+    return letters;
 }
 
 QByteArray zip(const QByteArray &name, const QByteArray &bytes)
@@ -64,6 +77,8 @@ private slots:
     void addressesFound();
     void faultsKeepWhatCameBefore_data();
     void faultsKeepWhatCameBefore();
+    void signatureBelievedOnlyWhenItsHeaderChecksOut_data();
+    void signatureBelievedOnlyWhenItsHeaderChecksOut();
     void neverLessThanThePlainReading_data();
     void neverLessThanThePlainReading();
     void damagedStreamsAreNamed_data();
@@ -244,6 +259,58 @@ QStringList plainReading(const QByteArray &bytes)
     return batch.entries();
 }
 
+void TestDecodedRead::signatureBelievedOnlyWhenItsHeaderChecksOut_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<FileKind>("kind");
+    const auto changed = [](QByteArray bytes, qsizetype at, char to) {
+        bytes[at] = to;
+        return bytes;
+    };
+    const QList<fixtures::Member> member = {{"a.txt", "member@example.zz"}};
+    const QByteArray tar = fixtures::archiveOf(Format::Tar, Filter::None, member);
+    QTest::newRow("tar") << tar << FileKind::Archive;
+    QTest::newRow("tar, a name byte changed under its checksum")
+        << changed(tar, 0, 'b') << FileKind::Plain;
+    const QByteArray cpio = fixtures::archiveOf(Format::Cpio, Filter::None, member);
+    QTest::newRow("cpio") << cpio << FileKind::Archive;
+    QTest::newRow("cpio, its name not ended where its size says")
+        << changed(cpio, 110 + 5, 'x') << FileKind::Plain;
+    const QByteArray gzip = fixtures::compressed(Filter::Gzip, "text");
+    QTest::newRow("gzip") << gzip << FileKind::Compressed;
+    QTest::newRow("gzip, reserved flags set") << changed(gzip, 3, '\xe0') << FileKind::Plain;
+    const QByteArray xz = fixtures::compressed(Filter::Xz, "text");
+    QTest::newRow("xz") << xz << FileKind::Compressed;
+    QTest::newRow("xz, its header CRC wrong") << changed(xz, 8, char(xz[8] ^ 1)) << FileKind::Plain;
+    const QByteArray sevenZip = fixtures::archiveOf(Format::SevenZip, Filter::None, member);
+    QTest::newRow("7-Zip") << sevenZip << FileKind::Archive;
+    QTest::newRow("7-Zip, its start header CRC wrong")
+        << changed(sevenZip, 8, char(sevenZip[8] ^ 1)) << FileKind::Plain;
+    const QByteArray zip = fixtures::archiveOf(Format::Zip, Filter::None, member);
+    QTest::newRow("zip") << zip << FileKind::Archive;
+    QTest::newRow("zip, an unknown method") << changed(zip, 8, 'M') << FileKind::Plain;
+    QTest::newRow("PDF") << fixtures::pdfWith("x", "y") << FileKind::Pdf;
+    QTest::newRow("mbox") << QByteArray("From ann@example.zz Mon Jan  1 00:00:00 2024\n"
+                                        "From: ann@example.zz\nSubject: hi\n\nbody\n")
+                          << FileKind::Mail;
+    QTest::newRow("text beginning From")
+        << QByteArray("From the start, write to early.bird@example.zz\nNote: it\n")
+        << FileKind::Plain;
+    QTest::newRow("message") << QByteArray("Received: by x\n\tfolded\nTo: b@example.zz\n\nbody\n")
+                             << FileKind::Mail;
+    QTest::newRow("one field is no message")
+        << QByteArray("Note: one\n\nbody\n") << FileKind::Plain;
+    QTest::newRow("fields none of which a message has")
+        << QByteArray("Name: x\nColour: y\n\nbody\n") << FileKind::Plain;
+}
+
+void TestDecodedRead::signatureBelievedOnlyWhenItsHeaderChecksOut()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(FileKind, kind);
+    QCOMPARE(sniffFileKind(start.left(kSniffSize)), kind);
+}
+
 void TestDecodedRead::neverLessThanThePlainReading_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -276,6 +343,15 @@ void TestDecodedRead::neverLessThanThePlainReading_data()
                 << (filter == Filter::None ? content : fixtures::compressed(filter, content))
                 << plainReading(content);
         }
+    }
+    // Containers that hold no content: their names are what the plain reading finds.
+    const QList<fixtures::Member> emptyMembers
+        = {{"ann@example.zz.txt", ""}, {"bob@example.zz", ""}};
+    for (const auto &[name, format] :
+         {std::pair{"zip", Format::Zip}, {"tar", Format::Tar}, {"cpio", Format::Cpio}}) {
+        const QByteArray archive = fixtures::archiveOf(format, Filter::None, emptyMembers);
+        QTest::addRow("%s of empty members named by addresses", name)
+            << archive << plainReading(archive);
     }
     QTest::newRow("an empty gzip is read as it stands") << fixtures::compressed(Filter::Gzip, {})
             + "after@example.zz" << QStringList{"after@example.zz"};
@@ -317,8 +393,7 @@ void TestDecodedRead::damagedStreamsAreNamed_data()
     // Large enough that decoding hands over text before it reaches the fault.
     QByteArray text;
     for (int i = 0; i < 4000; ++i)
-        text += "first.person" + QByteArray::number(i).toHex() + "@example.zz " + filler(60, i)
-            + "\n";
+        text += "first.person" + serialLetters(i) + "@example.zz " + filler(60, quint32(i)) + "\n";
     const auto flipped = [](QByteArray bytes, qsizetype at) {
         at = at < 0 ? bytes.size() + at : at;
         bytes[at] = char(bytes[at] ^ 0x01);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace trawlix {
 
@@ -215,12 +216,41 @@ private:
         if (encoding != GMIME_CONTENT_ENCODING_BASE64
             && encoding != GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE)
             return QByteArrayView(m_encoded.data(), qsizetype(m_encoded.size()));
+        if (!wellEncoded(encoding))
+            m_damaged = true;
         GMimeEncoding state;
         g_mime_encoding_init_decode(&state, encoding);
         m_decoded.resize(g_mime_encoding_outlen(&state, m_encoded.size()));
         const std::size_t size
             = g_mime_encoding_flush(&state, m_encoded.data(), m_encoded.size(), m_decoded.data());
         return QByteArrayView(m_decoded.data(), qsizetype(size));
+    }
+
+    // Whether the part in hand holds only what its encoding allows: a part labelled base64
+    // or quoted-printable that is not (plain text under a wrong label) is read as it stands
+    // too, or its addresses would be lost.
+    bool wellEncoded(GMimeContentEncoding encoding) const
+    {
+        const std::string_view text(m_encoded);
+        if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
+            for (const char c : text) {
+                const bool base64 = g_ascii_isalnum(c) || c == '+' || c == '/' || c == '=';
+                if (!base64 && !g_ascii_isspace(c))
+                    return false;
+            }
+            return true;
+        }
+        for (std::size_t at = text.find('='); at != std::string_view::npos;
+             at = text.find('=', at + 1)) {
+            const std::string_view next = text.substr(at + 1, 2);
+            const bool escape
+                = next.size() == 2 && g_ascii_isxdigit(next[0]) && g_ascii_isxdigit(next[1]);
+            const bool softBreak = next.starts_with('\n') || next.starts_with("\r\n")
+                || next.starts_with(' ') || next.starts_with('\t') || next.empty();
+            if (!escape && !softBreak)
+                return false;
+        }
+        return true;
     }
 
     bool readPart(GMimePart *part)
