@@ -223,7 +223,7 @@ void TestDecodedMail::readersAddresses_data()
     QTest::newRow("mbox of two messages, each with its separator line")
         << QByteArray(
                "one = headed(text('first.message@example.zz', encoding=cs.BASE64))\n"
-               "two = text('second.message@example.zz', encoding=cs.QP)\n"
+               "two = text('second.message@example.zz', encoding=cs.BASE64)\n"
                "two['From'] = 'carol.second@example.zz'\n"
                "raw = (b'From envelope.one@example.zz Mon Jan  1 00:00:00 2024\\n' + one.as_bytes()"
                " + b'\\n\\nFrom envelope.two@example.zz Mon Jan  1 00:00:01 2024\\n'"
