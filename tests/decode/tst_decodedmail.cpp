@@ -74,6 +74,7 @@ private slots:
     void initTestCase();
     void readersAddresses_data();
     void readersAddresses();
+    void largeMboxKeepsEveryMessageInOrder();
 
 private:
     QByteArray built(const QByteArray &lines, const QByteArray &attachment);
@@ -246,6 +247,52 @@ void TestDecodedMail::readersAddresses()
     // The same message inside a gzip gives the same.
     QCOMPARE(readDecoded(fixtures::compressed(Filter::Gzip, message), &ok), expected);
     QVERIFY(ok);
+}
+
+// An mbox larger than the messages read ahead at once (some MB), each message's address
+// only in its base64 body; the progress follows the file's bytes.
+void TestDecodedMail::largeMboxKeepsEveryMessageInOrder()
+{
+    const auto letters = [](int number) {
+        QByteArray text;
+        for (int i = 0; i < 3; ++i, number /= 26)
+            text.prepend(char('a' + number % 26));
+        return text;
+    };
+    QByteArray mbox;
+    QStringList expected;
+    const QByteArray padding = QByteArray(6000, 'x').toBase64();
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray address = "person" + letters(i) + "@example.zz";
+        mbox += "From sender@example.zz Mon Jan  1 00:00:00 2024\n"
+                "From: someone@example.zz\nMIME-Version: 1.0\n"
+                "Content-Type: text/plain; charset=us-ascii\n"
+                "Content-Transfer-Encoding: base64\n\n"
+            + ("to " + address + " ").toBase64() + "\n" + padding + "\n\n";
+        expected << QString::fromLatin1(address);
+    }
+    expected << "sender@example.zz"
+             << "someone@example.zz";
+    expected.sort();
+    const QString path = m_dir.filePath("large.mbox");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mbox) == mbox.size());
+    file.close();
+    QVERIFY(mbox.size() > 12 * 1024 * 1024);
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    WorkingList batch(m_order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    QList<qint64> advanced;
+    ReadObserver observer;
+    observer.advanced = [&](qint64 done) { advanced.append(done); };
+    QCOMPARE(trawlix::readDecoded(fd, recogniser, batch, observer), ReadOutcome::Completed);
+    ::close(fd);
+    QCOMPARE(batch.entries(), expected);
+    QVERIFY(advanced.size() > 10);
+    QVERIFY(std::is_sorted(advanced.cbegin(), advanced.cend()));
+    QCOMPARE(advanced.last(), mbox.size());
 }
 
 QTEST_GUILESS_MAIN(TestDecodedMail)

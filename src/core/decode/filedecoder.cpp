@@ -2,6 +2,7 @@
 
 #include "decode/decodedtext.h"
 #include "decode/mailtext.h"
+#include "decode/parsedmessages.h"
 #include "decode/pdftext.h"
 #include "decode/xmltext.h"
 
@@ -38,6 +39,8 @@ enum class Result {
 constexpr std::size_t kLargestReplay = 4 * 1024 * 1024;
 // The largest message of a mail file that is decoded; a larger one is read as it stands.
 constexpr std::size_t kLargestMessage = 32 * 1024 * 1024;
+// Threads reading the messages of an mbox.
+constexpr int kMailWorkers = 2;
 
 // Counts what all layers decode, and says when a file has gone past its limit.
 class Budget
@@ -663,6 +666,7 @@ private:
     Result readPdf(Source &source);
     Result readMail(Source &source, int depth);
     Result readOneMessage(QByteArrayView message, int depth);
+    Result replay(ParsedMessage &parsed, int depth);
     template<typename Inner>
     Inner &prepare(Inner &inner)
     {
@@ -869,52 +873,106 @@ Result Decoder::readOneMessage(QByteArrayView message, int depth)
     return parts.result();
 }
 
+Result Decoder::replay(ParsedMessage &parsed, int depth)
+{
+    if (parsed.failed)
+        return Result::Failed;
+    std::size_t from = 0;
+    for (ParsedMessage::Mark &mark : parsed.marks) {
+        if (mark.at > from)
+            m_out.text(QByteArrayView(parsed.text.data() + from, qsizetype(mark.at - from)));
+        from = mark.at;
+        if (mark.attachment) {
+            MemorySource part(QByteArrayView(mark.bytes.data(), qsizetype(mark.bytes.size())));
+            prepare(part);
+            const Result result = decodeSource(part, depth + 1);
+            if (result != Result::Completed)
+                return result;
+        }
+        m_out.memberEnd();
+    }
+    if (parsed.text.size() > from)
+        m_out.text(QByteArrayView(parsed.text.data() + from, qsizetype(parsed.text.size() - from)));
+    m_out.memberEnd();
+    return Result::Completed;
+}
+
 Result Decoder::readMail(Source &source, int depth)
 {
     // One message at a time: an mbox's messages each begin with a "From " line at the
-    // start of the file or after an empty line. A message too large to decode is read
-    // as it stands up to the next one.
+    // start of the file or after an empty line; that line names the sender, and is read
+    // with its message. A message too large to decode is read as it stands up to the next.
     QByteArrayView start;
     if (!source.peek(5, &start))
         return source.fault();
     const bool mbox = start.startsWith("From ");
+    // The messages of an mbox are read on workers of their own, their results handed over
+    // in order.
+    std::unique_ptr<ParsedMessages> workers;
+    if (mbox)
+        workers = std::make_unique<ParsedMessages>(kMailWorkers);
+    const auto handOver = [&](bool wait) -> Result {
+        ParsedMessage parsed;
+        while (workers && workers->take(&parsed, wait)) {
+            const Result result = replay(parsed, depth);
+            if (result != Result::Completed)
+                return result;
+        }
+        return Result::Completed;
+    };
+    std::string separator;
     std::string message;
     std::string line;
     bool afterEmptyLine = true;
     bool tooLarge = false;
     const auto endMessage = [&]() -> Result {
         Result result = Result::Completed;
-        if (!tooLarge && !message.empty())
-            result
-                = readOneMessage(QByteArrayView(message.data(), qsizetype(message.size())), depth);
-        message.clear();
-        if (message.capacity() > 2 * kLargestMessage / 4)
-            message.shrink_to_fit();
-        if (tooLarge)
+        if (tooLarge) {
             m_out.memberEnd();
+        } else if (workers) {
+            ParsedMessage parsed;
+            while (result == Result::Completed && workers->full() && workers->take(&parsed, true))
+                result = replay(parsed, depth);
+            if (result == Result::Completed && (!separator.empty() || !message.empty()))
+                workers->submit(std::move(separator), std::move(message));
+            if (result == Result::Completed)
+                result = handOver(false);
+        } else {
+            if (!separator.empty()) {
+                m_out.text(QByteArrayView(separator.data(), qsizetype(separator.size())));
+                m_out.memberEnd();
+            }
+            if (!message.empty())
+                result = readOneMessage(QByteArrayView(message.data(), qsizetype(message.size())),
+                                        depth);
+        }
+        separator = std::string();
+        message = std::string();
         tooLarge = false;
         return result;
     };
     const auto takeLine = [&](QByteArrayView text) -> Result {
+        Result result = Result::Completed;
         if (mbox && afterEmptyLine && text.startsWith("From ")) {
-            const Result result = endMessage();
-            if (result != Result::Completed)
-                return result;
-            // The separator line names the sender.
-            m_out.text(text);
-            m_out.memberEnd();
+            result = endMessage();
+            separator.assign(text.data(), std::size_t(text.size()));
         } else if (tooLarge) {
             m_out.text(text);
         } else {
             message.append(text.data(), std::size_t(text.size()));
             if (message.size() > kLargestMessage) {
+                // Everything before it first, then it as it stands.
+                result = handOver(true);
+                m_out.text(QByteArrayView(separator.data(), qsizetype(separator.size())));
+                m_out.memberEnd();
                 m_out.text(QByteArrayView(message.data(), qsizetype(message.size())));
-                message.clear();
+                separator = std::string();
+                message = std::string();
                 tooLarge = true;
             }
         }
         afterEmptyLine = text == "\n" || text == "\r\n";
-        return Result::Completed;
+        return result;
     };
     for (;;) {
         const char *data = nullptr;
@@ -923,7 +981,8 @@ Result Decoder::readMail(Source &source, int depth)
             // What came before the fault counts.
             if (!line.empty())
                 takeLine(QByteArrayView(line.data(), qsizetype(line.size())));
-            endMessage();
+            if (endMessage() == Result::Completed)
+                handOver(true);
             return source.fault();
         }
         if (got == 0)
@@ -954,7 +1013,8 @@ Result Decoder::readMail(Source &source, int depth)
         if (result != Result::Completed)
             return result;
     }
-    return endMessage();
+    const Result result = endMessage();
+    return result == Result::Completed ? handOver(true) : result;
 }
 
 DecodeEnd publicEnd(Result result)
