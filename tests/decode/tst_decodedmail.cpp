@@ -74,7 +74,7 @@ private slots:
     void initTestCase();
     void readersAddresses_data();
     void readersAddresses();
-    void largeMboxKeepsEveryMessageInOrder();
+    void largeMboxKeepsEveryMessage();
 
 private:
     QByteArray built(const QByteArray &lines, const QByteArray &attachment);
@@ -251,7 +251,7 @@ void TestDecodedMail::readersAddresses()
 
 // An mbox larger than the messages read ahead at once (some MB), each message's address
 // only in its base64 body; the progress follows the file's bytes.
-void TestDecodedMail::largeMboxKeepsEveryMessageInOrder()
+void TestDecodedMail::largeMboxKeepsEveryMessage()
 {
     const auto letters = [](int number) {
         QByteArray text;
