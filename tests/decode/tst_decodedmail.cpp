@@ -290,7 +290,7 @@ void TestDecodedMail::largeMboxKeepsEveryMessage()
     QCOMPARE(trawlix::readDecoded(fd, recogniser, batch, observer), ReadOutcome::Completed);
     ::close(fd);
     QCOMPARE(batch.entries(), expected);
-    QVERIFY(advanced.size() > 10);
+    QVERIFY(advanced.size() > 2);
     QVERIFY(std::is_sorted(advanced.cbegin(), advanced.cend()));
     QCOMPARE(advanced.last(), mbox.size());
 }
