@@ -86,6 +86,8 @@ private slots:
     void largeDictionaryIsRefused_data();
     void largeDictionaryIsRefused();
     void bombIsCutAtItsLimit();
+    void pdfStreamsCountTowardTheLimit_data();
+    void pdfStreamsCountTowardTheLimit();
     void progressFollowsTheFileBytes();
     void readsThroughAPipe();
     void cancelStopsTheDecoding();
@@ -516,6 +518,56 @@ void TestDecodedRead::bombIsCutAtItsLimit()
     QVERIFY2(counted.bytes <= kLeastDecodedLimit, qPrintable(QString::number(counted.bytes)));
     QVERIFY2(counted.bytes > kLeastDecodedLimit - (1 << 20),
              qPrintable(QString::number(counted.bytes)));
+}
+
+// A zlib stream of `mebibytes` MiB of zeros, built from one fully flushed chunk repeated,
+// as no chunk after a full flush refers to the one before it.
+QByteArray zerosDeflated(int mebibytes)
+{
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray chunk(64 * 1024, '\0');
+    const auto deflated = [&](int flush, const QByteArray &input) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        stream.avail_in = uInt(input.size());
+        stream.next_out = reinterpret_cast<Bytef *>(chunk.data());
+        stream.avail_out = uInt(chunk.size());
+        deflate(&stream, flush);
+        return chunk.left(chunk.size() - qsizetype(stream.avail_out));
+    };
+    QByteArray out = deflated(Z_FULL_FLUSH, zeros); // with the zlib header
+    const QByteArray repeated = deflated(Z_FULL_FLUSH, zeros);
+    for (int i = 2; i < mebibytes; ++i)
+        out += repeated;
+    out += deflated(Z_FINISH, {});
+    deflateEnd(&stream);
+    return out;
+}
+
+void TestDecodedRead::pdfStreamsCountTowardTheLimit_data()
+{
+    QTest::addColumn<int>("mebibytes");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("an image stream of 2 MiB") << 2 << true;
+    QTest::newRow("an image stream of 1.1 GiB from 1 MB") << 1100 << false;
+}
+
+void TestDecodedRead::pdfStreamsCountTowardTheLimit()
+{
+    QFETCH(int, mebibytes);
+    QFETCH(bool, read);
+    QByteArray pdf = fixtures::pdfWith("Write to pdf@example.zz", "mailto:link@example.zz");
+    // An object no page uses, before the others: poppler finds them by their numbers.
+    const QByteArray image = zerosDeflated(mebibytes);
+    pdf.insert(pdf.indexOf("1 0 obj"),
+               "9 0 obj\n<< /Length " + QByteArray::number(image.size())
+                   + " /Filter /FlateDecode >>\nstream\n" + image + "\nendstream\nendobj\n");
+    const Read result = readDecoded(pdf);
+    QCOMPARE(result.ok, read);
+    const QStringList expected
+        = read ? QStringList{"link@example.zz", "pdf@example.zz"} : QStringList();
+    QCOMPARE(result.entries, expected);
 }
 
 void TestDecodedRead::progressFollowsTheFileBytes()

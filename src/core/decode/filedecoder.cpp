@@ -54,11 +54,17 @@ public:
     bool spend(qint64 bytes)
     {
         m_decoded += bytes;
-        const qint64 read = std::max(m_fileSize, m_bytesRead.load(std::memory_order_relaxed));
-        return m_decoded <= std::max(kLeastDecodedLimit, kDecodedPerFileByte * read);
+        return m_decoded <= limit();
     }
+    qint64 left() const { return limit() - m_decoded; }
 
 private:
+    qint64 limit() const
+    {
+        const qint64 read = std::max(m_fileSize, m_bytesRead.load(std::memory_order_relaxed));
+        return std::max(kLeastDecodedLimit, kDecodedPerFileByte * read);
+    }
+
     const qint64 m_fileSize;
     const std::atomic<qint64> &m_bytesRead;
     qint64 m_decoded = 0;
@@ -823,6 +829,10 @@ Result Decoder::readPdf(Source &source)
             return Result::Failed;
         }
     }
+    // What poppler would decode counts as the rest does; a PDF past the limit is not opened.
+    if (!m_budget.spend(inflatedStreamBytes(QByteArrayView(pdf.data(), qsizetype(pdf.size())),
+                                            m_budget.left())))
+        return Result::Refused;
     const qint64 before = m_out.count();
     const bool whole
         = pdfText(QByteArrayView(pdf.data(), qsizetype(pdf.size())), m_out, m_input.stop);

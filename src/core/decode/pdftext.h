@@ -21,4 +21,9 @@ inline constexpr qsizetype kLargestPdf = 128 * 1024 * 1024;
 // `stop` turns true, looked at before each page.
 bool pdfText(QByteArrayView pdf, DecodedText &out, const std::atomic<bool> *stop = nullptr);
 
+// What the PDF's Flate streams (page contents, fonts, images) decode to, in bytes, counted
+// before poppler opens it so that a small file whose streams decode to gigabytes is
+// refused rather than worked through: stops counting once past `limit`.
+qint64 inflatedStreamBytes(QByteArrayView pdf, qint64 limit);
+
 } // namespace trawlix
