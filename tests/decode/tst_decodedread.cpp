@@ -215,6 +215,18 @@ void TestDecodedRead::addressesFound()
     QCOMPARE(read.entries, expected);
 }
 
+// The plain reading of `bytes`, by the recogniser alone.
+QStringList plainReading(const QByteArray &bytes)
+{
+    AddressOrder order;
+    WorkingList batch(order);
+    Recogniser recogniser;
+    recogniser.getnumbers(false);
+    recogniser.feed(bytes, batch);
+    recogniser.endOfFile(batch);
+    return batch.entries();
+}
+
 void TestDecodedRead::faultsKeepWhatCameBefore_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -247,18 +259,13 @@ void TestDecodedRead::faultsKeepWhatCameBefore_data()
         QTest::newRow(qPrintable(QStringLiteral("truncated %1").arg(name)))
             << packed.left(packed.size() * 2 / 3) << QStringList{"kept@early.zz"};
     }
-}
-
-// The plain reading of `bytes`, by the recogniser alone.
-QStringList plainReading(const QByteArray &bytes)
-{
-    AddressOrder order;
-    WorkingList batch(order);
-    Recogniser recogniser;
-    recogniser.getnumbers(false);
-    recogniser.feed(bytes, batch);
-    recogniser.endOfFile(batch);
-    return batch.entries();
+    // Cut inside their one block, they give nothing before the cut: read as they stand, and
+    // still named.
+    for (const auto &[name, filter] : {std::pair{"bzip2", Filter::Bzip2}, {"lz4", Filter::Lz4}}) {
+        const QByteArray cut = fixtures::compressed(filter, text).left(200);
+        QTest::newRow(qPrintable(QStringLiteral("%1 cut in its first block").arg(name)))
+            << cut << plainReading(cut);
+    }
 }
 
 void TestDecodedRead::signatureBelievedOnlyWhenItsHeaderChecksOut_data()

@@ -30,6 +30,7 @@ namespace {
 enum class Result {
     Completed,
     Failed,
+    Cut, // the stream ends early: a Failed that is read as it stands if nothing came before
     Damaged,
     Refused,
 };
@@ -336,7 +337,7 @@ Result faultOf(archive *reader)
         return Result::Failed;
     for (const char *cut : {"runcat", "remature", "nexpected end", "nexpected EOF", "nfinished"}) {
         if (std::strstr(message, cut))
-            return Result::Failed;
+            return Result::Cut;
     }
     return Result::Damaged;
 }
@@ -498,7 +499,7 @@ protected:
                 if (m_between)
                     m_ended = true; // the end of the last member
                 else
-                    return fail(Result::Failed); // cut short inside a member
+                    return fail(Result::Cut); // inside a member
                 break;
             }
             if (m_between) {
@@ -581,7 +582,7 @@ protected:
             else if (status == LZMA_MEMLIMIT_ERROR)
                 return fail(Result::Refused);
             else if (status == LZMA_BUF_ERROR)
-                return fail(Result::Failed); // cut short
+                return fail(Result::Cut);
             else if (status == LZMA_DATA_ERROR || status == LZMA_FORMAT_ERROR
                      || status == LZMA_OPTIONS_ERROR)
                 return fail(Result::Damaged);
@@ -706,10 +707,12 @@ Result Decoder::decodeAs(FileKind kind, Source &source, int depth)
     // A failed check is damage, named as such, whenever it comes.
     if (m_out.count() != before || result == Result::Refused || result == Result::Damaged)
         return result;
-    // Nothing decoded: read as it stands, as without decoding.
+    // Nothing decoded: read as it stands, as without decoding. A stream cut short before
+    // it gave anything is still named.
     if (!source.replay(m_out))
         return result == Result::Completed ? result : source.fault();
-    return readAsIs(source);
+    const Result plain = readAsIs(source);
+    return result == Result::Cut && plain == Result::Completed ? Result::Failed : plain;
 }
 
 Result Decoder::decodeKind(FileKind kind, Source &source, int depth)
@@ -1035,6 +1038,7 @@ DecodeEnd publicEnd(Result result)
     case Result::Damaged:
         return DecodeEnd::Damaged;
     case Result::Failed:
+    case Result::Cut:
     case Result::Refused:
         break;
     }
