@@ -413,7 +413,10 @@ void TestDecodedRead::damagedStreamsAreNamed_data()
     QTest::newRow("gzip, a data bit flipped") << flipped(gzip, gzip.size() / 2) << QStringList();
     const QByteArray tarGz = fixtures::archiveOf(Format::Tar, Filter::Gzip,
                                                  {{"a.txt", "kept@first.zz"}, {"b.txt", text}});
-    QTest::newRow("tar.gz, its CRC wrong") << flipped(tarGz, -8) << QStringList{"kept@first.zz"};
+    // The gzip's CRC covers both members: neither counts.
+    QTest::newRow("tar.gz, its CRC wrong") << flipped(tarGz, -8) << QStringList();
+    QTest::newRow("tar.gz, a data bit flipped")
+        << flipped(tarGz, tarGz.size() / 2) << QStringList();
     const QByteArray bzip2 = fixtures::compressed(Filter::Bzip2, text);
     QTest::newRow("bzip2, a data bit flipped") << flipped(bzip2, bzip2.size() / 2) << QStringList();
     const QByteArray xz = fixtures::compressed(Filter::Xz, text);

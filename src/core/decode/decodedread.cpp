@@ -34,6 +34,8 @@ struct Piece
 {
     std::string bytes;
     std::vector<std::size_t> memberEnds; // offsets into bytes, in order
+    // Of those, how many had ended when all so far passed their checks; -1: none did.
+    std::ptrdiff_t checkedMembers = -1;
 };
 
 // The decoding thread's output: pieces handed to the reading thread, a few at a time.
@@ -51,6 +53,10 @@ public:
         if (m_filling.bytes.size() >= m_blockSize)
             push();
     }
+    void checked() override
+    {
+        m_filling.checkedMembers = std::ptrdiff_t(m_filling.memberEnds.size());
+    }
     void memberEnd() override
     {
         if (m_filling.memberEnds.empty() || m_filling.memberEnds.back() != m_filling.bytes.size())
@@ -59,7 +65,8 @@ public:
     void finish(DecodeEnd end)
     {
         // What came before a fault counts too; only its unfinished last token is dropped.
-        if (!m_filling.bytes.empty() || !m_filling.memberEnds.empty())
+        if (!m_filling.bytes.empty() || !m_filling.memberEnds.empty()
+            || m_filling.checkedMembers >= 0)
             push();
         std::lock_guard lock(m_mutex);
         m_finished = true;
@@ -183,24 +190,31 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
         decoding.join();
     });
 
-    // A member's addresses count once it has ended: a member whose check fails at its end
-    // (a CRC) adds none. Memory stays that of the addresses themselves.
+    // A member's addresses count once it has passed its checks: one whose check fails at
+    // its end (a CRC), or in the compressed stream around it, adds none. Memory stays that
+    // of the addresses themselves.
     WorkingList member(batch.order());
     qint64 reported = -1;
     Piece piece;
     while (queue.take(&piece)) {
         if (isCancelled(observer))
             return ReadOutcome::Cancelled;
+        // Members that have passed their checks move to the batch; the rest wait.
+        const auto commit = [&] {
+            batch.addAll(member);
+            member.clear();
+        };
+        if (piece.checkedMembers == 0)
+            commit();
         std::size_t from = 0;
-        for (const std::size_t end : piece.memberEnds) {
+        for (std::size_t i = 0; i < piece.memberEnds.size(); ++i) {
+            const std::size_t end = piece.memberEnds[i];
             recogniser.feed(QByteArrayView(piece.bytes.data() + from, qsizetype(end - from)),
                             member);
             recogniser.endOfFile(member);
             from = end;
-        }
-        if (!piece.memberEnds.empty()) {
-            batch.addAll(member);
-            member.clear();
+            if (std::ptrdiff_t(i + 1) == piece.checkedMembers)
+                commit();
         }
         recogniser.feed(
             QByteArrayView(piece.bytes.data() + from, qsizetype(piece.bytes.size() - from)),
@@ -213,6 +227,7 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
     }
     switch (queue.end()) {
     case DecodeEnd::Completed:
+        batch.addAll(member);
         return ReadOutcome::Completed;
     case DecodeEnd::Failed:
         // A stream cut short keeps what was decoded before the cut.

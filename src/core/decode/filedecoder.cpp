@@ -62,12 +62,27 @@ public:
         m_count += bytes.size();
         m_out.text(bytes);
     }
-    void memberEnd() override { m_out.memberEnd(); }
+    // A member outside any compressed stream has passed its checks once it ends; inside
+    // one, only once the stream's own check has passed.
+    void memberEnd() override
+    {
+        m_out.memberEnd();
+        if (m_unchecked == 0)
+            m_out.checked();
+    }
+    void enterChecked() { ++m_unchecked; }
+    void leaveChecked(bool passed)
+    {
+        --m_unchecked;
+        if (passed && m_unchecked == 0)
+            m_out.checked();
+    }
     qint64 count() const { return m_count; }
 
 private:
     DecodedText &m_out;
     qint64 m_count = 0;
+    int m_unchecked = 0; // compressed streams open around the member in hand
 };
 
 class Decoder
@@ -179,6 +194,7 @@ Result Decoder::readCompressed(Source &source, int depth)
         return inner->fault();
     // The archive a compressed stream holds is one level with it.
     const FileKind kind = depth + 1 < kDeepestNesting ? sniffFileKind(content) : FileKind::Plain;
+    m_out.enterChecked();
     Result result = kind == FileKind::Archive ? decodeAs(kind, *inner, depth)
                                               : decodeAs(kind, *inner, depth + 1);
     // The rest of the stream (an archive's padding) is decoded too, for its check.
@@ -188,6 +204,7 @@ Result Decoder::readCompressed(Source &source, int depth)
     }
     if (got < 0)
         result = inner->fault();
+    m_out.leaveChecked(result == Result::Completed);
     return result;
 }
 
