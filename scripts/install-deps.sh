@@ -11,6 +11,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libarchive-dev libpoppler-cpp-dev libpoppler-glib-dev
+  # mail, and the checks libarchive leaves out (a gzip member's CRC, an xz dictionary)
+  libgmime-3.0-dev zlib1g-dev liblzma-dev
+  # the mail tests build their messages with Python's email package
+  python3
   locales
   util-linux
   # The tests under a real X server: the xcb platform plugin needs the cursor library

@@ -1,6 +1,7 @@
 // The desktop program's scan (the real main window, offscreen) and trawlix-scan, run on
 // the same queue, must give the same list in the same order and the same overflow files.
 #include "app/mainwindow.h"
+#include "decode/fixturefiles.h"
 #include "list/addresslistmodel.h"
 #include "settings/settingsstore.h"
 #include "support/mainwindowprobe.h"
@@ -47,6 +48,42 @@ QByteArray mailText(QRandomGenerator &random)
     return text;
 }
 
+// The same text dressed as the decode switch finds it: as it stands, as a message with a
+// base64 body, in an mbox with a quoted-printable body cut by soft line breaks, or gzipped.
+QByteArray dressed(const QByteArray &text, QRandomGenerator &random)
+{
+    switch (random.bounded(4)) {
+    case 0:
+        return text;
+    case 1:
+        return "From: Sender <sender@example.com>\nTo: list@example.org\nMIME-Version: 1.0\n"
+               "Content-Type: text/plain; charset=us-ascii\n"
+               "Content-Transfer-Encoding: base64\n\n"
+            + text.toBase64() + "\n";
+    case 2: {
+        // Quoted-printable by hand: "=" escaped, lines broken softly every 20 characters.
+        QByteArray body;
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '=' || c == '\r' || c == '\t' || quint8(c) >= 0x7f)
+                body += '=' + QByteArray(1, c).toHex().toUpper();
+            else if (c == '\n')
+                body += "=0A";
+            else
+                body += c;
+            if (at % 20 == 19)
+                body += "=\n";
+        }
+        return "From mbox@example.net Mon Jan  1 00:00:00 2024\nFrom: qp.sender@example.net\n"
+               "Subject: quoted\nMIME-Version: 1.0\nContent-Type: text/plain\n"
+               "Content-Transfer-Encoding: quoted-printable\n\n"
+            + body + "\n";
+    }
+    default:
+        return fixtures::compressed(fixtures::Filter::Gzip, text);
+    }
+}
+
 } // namespace
 
 class TestSameAsDesktop : public QObject
@@ -69,10 +106,13 @@ void TestSameAsDesktop::sameListAndPages_data()
     QTest::addColumn<bool>("numbers");
     QTest::addColumn<int>("listmax");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("default list length") << false << 5000 << 1u;
-    QTest::newRow("numbers switch") << true << 5000 << 2u;
-    QTest::newRow("overflow pages") << false << 6 << 3u;
-    QTest::newRow("overflow pages, numbers switch") << true << 4 << 4u;
+    QTest::addColumn<bool>("decode");
+    QTest::newRow("default list length") << false << 5000 << 1u << false;
+    QTest::newRow("numbers switch") << true << 5000 << 2u << false;
+    QTest::newRow("overflow pages") << false << 6 << 3u << false;
+    QTest::newRow("overflow pages, numbers switch") << true << 4 << 4u << false;
+    QTest::newRow("decode switch: mail, mbox, gzip") << false << 5000 << 5u << true;
+    QTest::newRow("decode switch, overflow pages, numbers switch") << true << 6 << 6u << true;
 }
 
 void TestSameAsDesktop::sameListAndPages()
@@ -80,6 +120,7 @@ void TestSameAsDesktop::sameListAndPages()
     QFETCH(bool, numbers);
     QFETCH(int, listmax);
     QFETCH(quint32, seed);
+    QFETCH(bool, decode);
 
     QTemporaryDir settingsRoot;
     QTemporaryDir files;
@@ -94,6 +135,8 @@ void TestSameAsDesktop::sameListAndPages()
     QStringList arguments;
     if (numbers)
         arguments << QStringLiteral("--numbers");
+    if (decode)
+        arguments << QStringLiteral("--decode");
     arguments << QStringLiteral("--max") << QString::number(listmax)
               << QStringLiteral("--overflow-dir") << toolPages.path();
     int fileNumber = 0;
@@ -104,7 +147,8 @@ void TestSameAsDesktop::sameListAndPages()
             const QString path = files.filePath(QStringLiteral("mail%1.txt").arg(fileNumber++));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(mailText(random));
+            const QByteArray text = mailText(random);
+            file.write(decode ? dressed(text, random) : text);
             paths << path;
             if (!adding)
                 arguments << QStringLiteral("-r");
@@ -120,6 +164,7 @@ void TestSameAsDesktop::sameListAndPages()
     stored->listMax = QString::number(listmax);
     stored->autosave = QStringLiteral("Yes");
     stored->numbers = numbers ? QStringLiteral("Yes") : QString();
+    stored->decode = decode ? QStringLiteral("Yes") : QString();
     stored->save();
     trawlix::ScriptedDesktop desktop;
     QStringList desktopList;

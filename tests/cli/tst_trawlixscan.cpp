@@ -469,11 +469,24 @@ void TestTrawlixScan::decodeLooksInsideAndNamesWhatFails()
         {{"a.txt", "kept@example.com"}, {"b.txt", noise + " lost@example.com"}});
     write("cut.zip", zip.left(zip.size() - 200));
     write("plain.txt", "plain@example.com");
+    // Its CRC is wrong: named, and nothing of it counts.
+    QByteArray damaged = fixtures::compressed(Filter::Gzip, "altered@example.com");
+    damaged[damaged.size() - 8] = char(damaged[damaged.size() - 8] ^ 1);
+    write("crc.gz", damaged);
+    // A message whose body only a MIME reader sees, and a source that merely mentions "%PDF-".
+    write("message.eml",
+          "From: Bob <bob@example.com>\nSubject: hi\nMIME-Version: 1.0\n"
+          "Content-Transfer-Encoding: base64\n\n"
+              + QByteArray("write to body@example.com").toBase64() + "\n");
+    write("pdfcheck.c", "/* \"%PDF-\" starts a PDF */ // source@example.com\n");
 
-    Run result = run({"--decode", "mail.gz", "cut.zip", "plain.txt"});
-    QCOMPARE(result.err, QByteArray("cut.zip - Access Denied\n"));
+    Run result = run(
+        {"--decode", "mail.gz", "cut.zip", "plain.txt", "crc.gz", "message.eml", "pdfcheck.c"});
+    QCOMPARE(result.err, QByteArray("cut.zip - Access Denied\ncrc.gz - Access Denied\n"));
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.out, lines({"ann@example.com", "kept@example.com", "plain@example.com"}));
+    QCOMPARE(result.out,
+             lines({"ann@example.com", "bob@example.com", "body@example.com", "kept@example.com",
+                    "plain@example.com", "source@example.com"}));
 
     // Standard input is decoded too.
     result = run({"--decode", "-"}, gzip);

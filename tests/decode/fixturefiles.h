@@ -29,7 +29,8 @@ enum class Filter {
     Bzip2,
     Xz,
     Zstd,
-    Lz4
+    Lz4,
+    Lzip
 };
 
 inline QByteArray archiveOf(Format format, Filter filter, const QList<Member> &members,
@@ -70,6 +71,9 @@ inline QByteArray archiveOf(Format format, Filter filter, const QList<Member> &m
         break;
     case Filter::Lz4:
         archive_write_add_filter_lz4(a);
+        break;
+    case Filter::Lzip:
+        archive_write_add_filter_lzip(a);
         break;
     }
     if (options)

@@ -4,6 +4,7 @@
 #include "decode/filedecoder.h"
 #include "decode/filekind.h"
 #include "harvest/recogniser.h"
+#include "harvest/workinglist.h"
 
 #include <QScopeGuard>
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace trawlix {
 
@@ -26,11 +28,14 @@ namespace {
 // Blocks decoded ahead of the recogniser at most.
 constexpr std::size_t kBlocksAhead = 8;
 
-// A run of decoded bytes, and whether its member ends after it.
+// A run of decoded bytes, and where in it members end (mail has many small ones: handing
+// each over alone costs more than reading it).
 struct Piece
 {
     std::string bytes;
-    bool memberEnd = false;
+    std::vector<std::size_t> memberEnds; // offsets into bytes, in order
+    // Of those, how many had ended when all so far passed their checks; -1: none did.
+    std::ptrdiff_t checkedMembers = -1;
 };
 
 // The decoding thread's output: pieces handed to the reading thread, a few at a time.
@@ -48,19 +53,24 @@ public:
         if (m_filling.bytes.size() >= m_blockSize)
             push();
     }
+    void checked() override
+    {
+        m_filling.checkedMembers = std::ptrdiff_t(m_filling.memberEnds.size());
+    }
     void memberEnd() override
     {
-        m_filling.memberEnd = true;
-        push();
+        if (m_filling.memberEnds.empty() || m_filling.memberEnds.back() != m_filling.bytes.size())
+            m_filling.memberEnds.push_back(m_filling.bytes.size());
     }
-    void finish(bool decoded)
+    void finish(DecodeEnd end)
     {
         // What came before a fault counts too; only its unfinished last token is dropped.
-        if (!m_filling.bytes.empty())
+        if (!m_filling.bytes.empty() || !m_filling.memberEnds.empty()
+            || m_filling.checkedMembers >= 0)
             push();
         std::lock_guard lock(m_mutex);
         m_finished = true;
-        m_decoded = decoded;
+        m_end = end;
         m_changed.notify_all();
     }
     // Reading thread. False when decoding has finished and every piece has been taken.
@@ -75,10 +85,10 @@ public:
         m_changed.notify_all();
         return true;
     }
-    bool decoded() const
+    DecodeEnd end() const
     {
         std::lock_guard lock(m_mutex);
-        return m_decoded;
+        return m_end;
     }
     // The reader gives up: the decoding thread's hand-overs return at once, and its next
     // read fails.
@@ -108,7 +118,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Piece> m_pieces;
     bool m_finished = false;
-    bool m_decoded = false;
+    DecodeEnd m_end = DecodeEnd::Failed;
     bool m_stopped = false;
     std::atomic<bool> m_stopFlag{false};
 };
@@ -167,12 +177,12 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
     std::atomic<qint64> bytesRead{input.start.size()};
     std::thread decoding([&] {
         // Nothing may escape a thread; running out of memory fails this file alone.
-        bool decoded = false;
+        DecodeEnd end = DecodeEnd::Failed;
         try {
-            decoded = decodeFile(kind, input, queue, bytesRead);
+            end = decodeFile(kind, input, queue, bytesRead);
         } catch (...) {
         }
-        queue.finish(decoded);
+        queue.finish(end);
     });
     // However the reading ends, the decoding thread is stopped and waited for.
     const auto joinDecoding = qScopeGuard([&] {
@@ -180,21 +190,53 @@ ReadOutcome readDecodedContainer(FileKind kind, DecoderInput input, Recogniser &
         decoding.join();
     });
 
+    // A member's addresses count once it has passed its checks: one whose check fails at
+    // its end (a CRC), or in the compressed stream around it, adds none. Memory stays that
+    // of the addresses themselves.
+    WorkingList member(batch.order());
     qint64 reported = -1;
     Piece piece;
     while (queue.take(&piece)) {
         if (isCancelled(observer))
             return ReadOutcome::Cancelled;
-        recogniser.feed(QByteArrayView(piece.bytes.data(), qsizetype(piece.bytes.size())), batch);
-        if (piece.memberEnd)
-            recogniser.endOfFile(batch);
+        // Members that have passed their checks move to the batch; the rest wait.
+        const auto commit = [&] {
+            batch.addAll(member);
+            member.clear();
+        };
+        if (piece.checkedMembers == 0)
+            commit();
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < piece.memberEnds.size(); ++i) {
+            const std::size_t end = piece.memberEnds[i];
+            recogniser.feed(QByteArrayView(piece.bytes.data() + from, qsizetype(end - from)),
+                            member);
+            recogniser.endOfFile(member);
+            from = end;
+            if (std::ptrdiff_t(i + 1) == piece.checkedMembers)
+                commit();
+        }
+        recogniser.feed(
+            QByteArrayView(piece.bytes.data() + from, qsizetype(piece.bytes.size() - from)),
+            member);
         const qint64 done = bytesRead.load(std::memory_order_relaxed);
         if (observer.advanced && done != reported) {
             observer.advanced(done);
             reported = done;
         }
     }
-    return queue.decoded() ? ReadOutcome::Completed : ReadOutcome::AccessDenied;
+    switch (queue.end()) {
+    case DecodeEnd::Completed:
+        batch.addAll(member);
+        return ReadOutcome::Completed;
+    case DecodeEnd::Failed:
+        // A stream cut short keeps what was decoded before the cut.
+        batch.addAll(member);
+        break;
+    case DecodeEnd::Damaged:
+        break;
+    }
+    return ReadOutcome::AccessDenied;
 }
 
 } // namespace

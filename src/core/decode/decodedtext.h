@@ -15,6 +15,9 @@ public:
     virtual void text(QByteArrayView bytes) = 0;
     // The member in hand is complete.
     virtual void memberEnd() = 0;
+    // Everything handed over so far has passed its checks (a member's CRC, and that of the
+    // compressed stream around it): it counts even if a later check fails.
+    virtual void checked() {}
 };
 
 } // namespace trawlix

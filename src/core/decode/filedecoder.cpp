@@ -1,16 +1,19 @@
 #include "decode/filedecoder.h"
 
 #include "decode/decodedtext.h"
+#include "decode/decodesource.h"
+#include "decode/mailtext.h"
+#include "decode/parsedmessages.h"
 #include "decode/pdftext.h"
 #include "decode/xmltext.h"
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -18,214 +21,19 @@ namespace trawlix {
 
 namespace {
 
-// Where one layer of decoding reads from: the file itself, or a member of an archive. The
-// bytes already read to tell what it is come first.
-class Source
+using namespace decoding;
+
+// The largest message of a mail file that is decoded; a larger one is read as it stands.
+constexpr std::size_t kLargestMessage = 32 * 1024 * 1024;
+// Threads reading the messages of an mbox.
+constexpr int kMailWorkers = 2;
+
+// The dictionary an lzip header declares.
+qint64 lzipDictionary(QByteArrayView start)
 {
-public:
-    explicit Source(std::string start)
-        : m_start(std::move(start))
-    {}
-    virtual ~Source() = default;
-
-    // The next bytes: how many (0 at the end), with `data` pointing at them; -1 on a fault.
-    qsizetype next(const char **data)
-    {
-        if (m_startPending) {
-            m_startPending = false;
-            if (!m_start.empty()) {
-                *data = m_start.data();
-                return qsizetype(m_start.size());
-            }
-        }
-        if (m_stop && m_stop->load(std::memory_order_relaxed))
-            return fail();
-        return readMore(data);
-    }
-    bool failed() const { return m_failed; }
-    void setStop(const std::atomic<bool> *stop) { m_stop = stop; }
-    virtual bool seekable() const { return false; }
-    virtual qint64 seek(qint64, int) { return -1; }
-
-protected:
-    virtual qsizetype readMore(const char **data) = 0;
-    qsizetype fail()
-    {
-        m_failed = true;
-        return -1;
-    }
-    // Whether the start has not been handed out yet, and its size.
-    qint64 startHeldBack() const { return m_startPending ? qint64(m_start.size()) : 0; }
-    void dropStart() { m_startPending = false; }
-
-private:
-    std::string m_start;
-    bool m_startPending = true;
-    bool m_failed = false;
-    const std::atomic<bool> *m_stop = nullptr;
-};
-
-// Counts what all layers decode, and says when a file has gone past its limit.
-class Budget
-{
-public:
-    Budget(qint64 fileSize, const std::atomic<qint64> &bytesRead)
-        : m_fileSize(fileSize)
-        , m_bytesRead(bytesRead)
-    {}
-    // False once the file has decoded to more than its limit.
-    bool spend(qint64 bytes)
-    {
-        m_decoded += bytes;
-        const qint64 read = std::max(m_fileSize, m_bytesRead.load(std::memory_order_relaxed));
-        return m_decoded <= std::max(kLeastDecodedLimit, kDecodedPerFileByte * read);
-    }
-
-private:
-    const qint64 m_fileSize;
-    const std::atomic<qint64> &m_bytesRead;
-    qint64 m_decoded = 0;
-};
-
-// Zip and 7-Zip keep their directory at the end: libarchive reads them best by seeking,
-// and 7-Zip only so. The other formats are read straight through, so that the bytes read
-// are the progress made.
-bool readsOutOfOrder(const QByteArray &start)
-{
-    return start.startsWith("PK") || start.startsWith("7z\xbc\xaf\x27\x1c");
-}
-
-class FileSource : public Source
-{
-public:
-    FileSource(const DecoderInput &input, std::atomic<qint64> &bytesRead)
-        : Source(std::string(input.start.constData(), std::size_t(input.start.size())))
-        , m_fd(input.fd)
-        , m_size(input.size)
-        , m_seekable(input.seekable && readsOutOfOrder(input.start))
-        , m_buffer(std::size_t(input.blockSize), '\0')
-        , m_bytesRead(bytesRead)
-        , m_read(input.start.size())
-        , m_position(input.start.size())
-    {
-        setStop(input.stop);
-    }
-
-    bool seekable() const override { return m_seekable; }
-
-    qint64 seek(qint64 offset, int whence) override
-    {
-        qint64 target = offset;
-        if (whence == SEEK_CUR)
-            target += m_position - startHeldBack();
-        else if (whence == SEEK_END)
-            target += m_size;
-        if (target < 0 || ::lseek(m_fd, target, SEEK_SET) != target)
-            return -1;
-        dropStart();
-        m_position = target;
-        return target;
-    }
-
-protected:
-    qsizetype readMore(const char **data) override
-    {
-        for (;;) {
-            const ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return fail();
-            m_position += got;
-            // Seeking reads some parts twice; the gauge stops at the file's size.
-            m_read += got;
-            m_bytesRead.store(m_size >= 0 ? std::min(m_read, m_size) : m_read,
-                              std::memory_order_relaxed);
-            *data = m_buffer.data();
-            return got;
-        }
-    }
-
-private:
-    const int m_fd;
-    const qint64 m_size;
-    const bool m_seekable;
-    std::string m_buffer;
-    std::atomic<qint64> &m_bytesRead;
-    qint64 m_read;     // bytes read, the start included
-    qint64 m_position; // of the descriptor in the file
-};
-
-// The data of the archive member in hand.
-class MemberSource : public Source
-{
-public:
-    MemberSource(std::string start, archive *parent, qsizetype blockSize, Budget &budget)
-        : Source(std::move(start))
-        , m_parent(parent)
-        , m_buffer(std::size_t(blockSize), '\0')
-        , m_budget(budget)
-    {}
-
-protected:
-    qsizetype readMore(const char **data) override
-    {
-        const la_ssize_t got = archive_read_data(m_parent, m_buffer.data(), m_buffer.size());
-        if (got < 0 || !m_budget.spend(got))
-            return fail();
-        *data = m_buffer.data();
-        return qsizetype(got);
-    }
-
-private:
-    archive *const m_parent;
-    std::string m_buffer;
-    Budget &m_budget;
-};
-
-la_ssize_t readCallback(archive *, void *source, const void **buffer)
-{
-    const char *data = nullptr;
-    const qsizetype got = static_cast<Source *>(source)->next(&data);
-    *buffer = data;
-    return got < 0 ? ARCHIVE_FATAL : la_ssize_t(got);
-}
-
-la_int64_t seekCallback(archive *, void *source, la_int64_t offset, int whence)
-{
-    const qint64 position = static_cast<Source *>(source)->seek(offset, whence);
-    return position < 0 ? ARCHIVE_FATAL : position;
-}
-
-struct ArchiveFree
-{
-    void operator()(archive *reader) const { archive_read_free(reader); }
-};
-using ArchiveReader = std::unique_ptr<archive, ArchiveFree>;
-
-// A reader for the containers the decoder opens. Only compressions that libarchive
-// decodes itself: its catch-all would start external programs (grzip, lrzip, lzop) for
-// some signatures, and a scanned file must never start a program.
-ArchiveReader newReader()
-{
-    ArchiveReader reader(archive_read_new());
-    archive *a = reader.get();
-    archive_read_support_filter_gzip(a);
-    archive_read_support_filter_bzip2(a);
-    archive_read_support_filter_xz(a);
-    archive_read_support_filter_lzip(a);
-    archive_read_support_filter_lzma(a);
-    archive_read_support_filter_zstd(a);
-    archive_read_support_filter_lz4(a);
-    archive_read_support_filter_compress(a);
-    archive_read_support_format_zip(a);
-    archive_read_support_format_tar(a);
-    archive_read_support_format_cpio(a);
-    archive_read_support_format_7zip(a);
-    // A lone compressed stream is one member; an empty one has none.
-    archive_read_support_format_raw(a);
-    archive_read_support_format_empty(a);
-    return reader;
+    const unsigned coded = static_cast<unsigned char>(start[5]);
+    const qint64 base = qint64(1) << (coded & 0x1f);
+    return base - base / 16 * ((coded >> 5) & 7);
 }
 
 bool isXmlPart(archive *reader, archive_entry *entry)
@@ -236,14 +44,46 @@ bool isXmlPart(archive *reader, archive_entry *entry)
     const char *name = archive_entry_pathname(entry);
     if (!name)
         return false;
-    const std::string lower = [&] {
-        std::string text(name);
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        return text;
-    }();
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return lower.ends_with(".xml") || lower.ends_with(".rels");
 }
+
+// Counts the bytes of content handed over, so a layer can tell whether it gave any.
+class CountedText : public DecodedText
+{
+public:
+    explicit CountedText(DecodedText &out)
+        : m_out(out)
+    {}
+    void text(QByteArrayView bytes) override
+    {
+        m_count += bytes.size();
+        m_out.text(bytes);
+    }
+    // A member outside any compressed stream has passed its checks once it ends; inside
+    // one, only once the stream's own check has passed.
+    void memberEnd() override
+    {
+        m_out.memberEnd();
+        if (m_unchecked == 0)
+            m_out.checked();
+    }
+    void enterChecked() { ++m_unchecked; }
+    void leaveChecked(bool passed)
+    {
+        --m_unchecked;
+        if (passed && m_unchecked == 0)
+            m_out.checked();
+    }
+    qint64 count() const { return m_count; }
+
+private:
+    DecodedText &m_out;
+    qint64 m_count = 0;
+    int m_unchecked = 0; // compressed streams open around the member in hand
+};
 
 class Decoder
 {
@@ -255,99 +95,153 @@ public:
         , m_budget(input.size, bytesRead)
     {}
 
-    bool decode(FileKind kind)
+    Result decode(FileKind kind)
     {
         FileSource file(m_input, m_bytesRead);
-        if (kind == FileKind::Pdf) {
-            if (!readPdf(file))
-                return false;
+        const Result result = decodeAs(kind, file, 0);
+        if (result == Result::Completed)
             m_out.memberEnd();
-            return true;
-        }
-        return readArchive(file, 0);
+        return result;
     }
 
 private:
-    bool readArchive(Source &source, int depth);
-    bool readMember(archive *reader, archive_entry *entry, int depth);
-    bool readAsIs(Source &source, bool xml);
-    bool readPdf(Source &source);
+    Result decodeSource(Source &source, int depth);
+    Result decodeAs(FileKind kind, Source &source, int depth);
+    Result decodeKind(FileKind kind, Source &source, int depth);
+    Result readCompressed(Source &source, int depth);
+    Result readArchive(Source &source, int depth);
+    Result readAsIs(Source &source, bool xml = false);
+    Result readPdf(Source &source);
+    Result readMail(Source &source, int depth);
+    Result readOneMessage(QByteArrayView message, int depth);
+    Result replay(ParsedMessage &parsed, int depth);
+    template<typename Inner>
+    Inner &prepare(Inner &inner)
+    {
+        inner.setStop(m_input.stop);
+        inner.setBudget(&m_budget);
+        return inner;
+    }
 
     const DecoderInput &m_input;
-    DecodedText &m_out;
+    CountedText m_out;
     std::atomic<qint64> &m_bytesRead;
     Budget m_budget;
 };
 
-bool Decoder::readArchive(Source &source, int depth)
+Result Decoder::decodeSource(Source &source, int depth)
 {
-    const ArchiveReader reader = newReader();
+    QByteArrayView start;
+    if (!source.peek(kSniffSize, &start))
+        return source.fault();
+    const FileKind kind = depth < kDeepestNesting ? sniffFileKind(start) : FileKind::Plain;
+    return decodeAs(kind, source, depth);
+}
+
+Result Decoder::decodeAs(FileKind kind, Source &source, int depth)
+{
+    if (kind == FileKind::Plain)
+        return readAsIs(source);
+    source.startRecording();
+    const qint64 before = m_out.count();
+    const Result result = decodeKind(kind, source, depth);
+    // A failed check is damage, named as such, whenever it comes.
+    if (m_out.count() != before || result == Result::Refused || result == Result::Damaged)
+        return result;
+    // Nothing decoded: read as it stands, as without decoding. A stream cut short before
+    // it gave anything is still named.
+    if (!source.replay(m_out))
+        return result == Result::Completed ? result : source.fault();
+    const Result plain = readAsIs(source);
+    return result == Result::Cut && plain == Result::Completed ? Result::Failed : plain;
+}
+
+Result Decoder::decodeKind(FileKind kind, Source &source, int depth)
+{
+    switch (kind) {
+    case FileKind::Compressed:
+        return readCompressed(source, depth);
+    case FileKind::Archive:
+        return readArchive(source, depth);
+    case FileKind::Pdf:
+        return readPdf(source);
+    case FileKind::Mail:
+        return readMail(source, depth);
+    case FileKind::Plain:
+        break;
+    }
+    return readAsIs(source);
+}
+
+Result Decoder::readCompressed(Source &source, int depth)
+{
+    QByteArrayView start;
+    if (!source.peek(kSniffSize, &start))
+        return source.fault();
+    std::unique_ptr<Source> inner;
+    if (isGzip(start)) {
+        inner = std::make_unique<GzipSource>(source, m_input.blockSize);
+    } else if (isXz(start)) {
+        inner = std::make_unique<XzSource>(source, m_input.blockSize);
+    } else {
+        if (start.startsWith("LZIP") && lzipDictionary(start) > kLargestDictionary)
+            return Result::Refused;
+        inner = std::make_unique<FilteredSource>(source, m_input.blockSize);
+    }
+    prepare(*inner);
+    QByteArrayView content;
+    if (!inner->peek(kSniffSize, &content))
+        return inner->fault();
+    // The archive a compressed stream holds is one level with it.
+    const FileKind kind = depth + 1 < kDeepestNesting ? sniffFileKind(content) : FileKind::Plain;
+    m_out.enterChecked();
+    Result result = kind == FileKind::Archive ? decodeAs(kind, *inner, depth)
+                                              : decodeAs(kind, *inner, depth + 1);
+    // The rest of the stream (an archive's padding) is decoded too, for its check.
+    const char *data = nullptr;
+    qsizetype got = 0;
+    while (result == Result::Completed && (got = inner->next(&data)) > 0) {
+    }
+    if (got < 0)
+        result = inner->fault();
+    m_out.leaveChecked(result == Result::Completed);
+    return result;
+}
+
+Result Decoder::readArchive(Source &source, int depth)
+{
+    const ArchiveReader reader = openReader(source, true);
+    if (!reader)
+        return source.failed() ? source.fault() : Result::Failed;
     archive *a = reader.get();
-    archive_read_set_callback_data(a, &source);
-    archive_read_set_read_callback(a, readCallback);
-    if (source.seekable())
-        archive_read_set_seek_callback(a, seekCallback);
-    if (archive_read_open1(a) != ARCHIVE_OK)
-        return false;
     for (;;) {
         archive_entry *entry = nullptr;
         const int status = archive_read_next_header(a, &entry);
         if (status == ARCHIVE_EOF)
-            return !source.failed();
+            return source.failed() ? source.fault() : Result::Completed;
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
-            return false;
+            return source.failed() ? source.fault() : faultOf(a);
         // Folders, links and devices have no data of their own.
         if (archive_entry_filetype(entry) != AE_IFREG)
             continue;
-        if (!readMember(a, entry, depth))
-            return false;
-    }
-}
-
-bool Decoder::readMember(archive *reader, archive_entry *entry, int depth)
-{
-    // Enough of the member to tell what it is.
-    std::string start(std::size_t(kSniffSize), '\0');
-    std::size_t got = 0;
-    while (got < start.size()) {
-        const la_ssize_t more = archive_read_data(reader, start.data() + got, start.size() - got);
-        if (more < 0 || !m_budget.spend(more))
-            return false;
-        if (more == 0)
-            break;
-        got += std::size_t(more);
-    }
-    start.resize(got);
-    const FileKind kind = depth + 1 < kDeepestNesting
-        ? sniffFileKind(QByteArrayView(start.data(), qsizetype(start.size())))
-        : FileKind::Plain;
-    MemberSource member(std::move(start), reader, m_input.blockSize, m_budget);
-    member.setStop(m_input.stop);
-    bool ok = false;
-    switch (kind) {
-    case FileKind::Container:
-        ok = readArchive(member, depth + 1);
-        break;
-    case FileKind::Pdf:
-        ok = readPdf(member);
-        break;
-    case FileKind::Plain:
-        ok = readAsIs(member, isXmlPart(reader, entry));
-        break;
-    }
-    if (ok)
+        MemberSource member(a, m_input.blockSize);
+        prepare(member);
+        const Result result
+            = isXmlPart(a, entry) ? readAsIs(member, true) : decodeSource(member, depth + 1);
+        if (result != Result::Completed)
+            return source.failed() ? source.fault() : result;
         m_out.memberEnd();
-    return ok;
+    }
 }
 
-bool Decoder::readAsIs(Source &source, bool xml)
+Result Decoder::readAsIs(Source &source, bool xml)
 {
     XmlText xmlText(m_out);
     for (;;) {
         const char *data = nullptr;
         const qsizetype got = source.next(&data);
         if (got < 0)
-            return false;
+            return source.fault();
         if (got == 0)
             break;
         if (xml)
@@ -357,17 +251,17 @@ bool Decoder::readAsIs(Source &source, bool xml)
     }
     if (xml)
         xmlText.finish();
-    return true;
+    return Result::Completed;
 }
 
-bool Decoder::readPdf(Source &source)
+Result Decoder::readPdf(Source &source)
 {
     std::string pdf;
     for (;;) {
         const char *data = nullptr;
         const qsizetype got = source.next(&data);
         if (got < 0)
-            return false;
+            return source.fault();
         if (got == 0)
             break;
         pdf.append(data, std::size_t(got));
@@ -377,19 +271,229 @@ bool Decoder::readPdf(Source &source)
             m_out.text(QByteArrayView(pdf.data(), qsizetype(pdf.size())));
             pdf.clear();
             pdf.shrink_to_fit();
-            readAsIs(source, false);
-            return false;
+            readAsIs(source);
+            return Result::Failed;
         }
     }
-    return pdfText(QByteArrayView(pdf.data(), qsizetype(pdf.size())), m_out, m_input.stop);
+    // What poppler would decode counts as the rest does; a PDF past the limit is not opened.
+    if (!m_budget.spend(inflatedStreamBytes(QByteArrayView(pdf.data(), qsizetype(pdf.size())),
+                                            m_budget.left())))
+        return Result::Refused;
+    const qint64 before = m_out.count();
+    const bool whole
+        = pdfText(QByteArrayView(pdf.data(), qsizetype(pdf.size())), m_out, m_input.stop);
+    if (m_out.count() == before) {
+        // poppler cannot open it, or finds no text in it: the bytes as they stand.
+        m_out.text(QByteArrayView(pdf.data(), qsizetype(pdf.size())));
+        return Result::Completed;
+    }
+    return whole ? Result::Completed : Result::Failed;
+}
+
+// The parts of a message, the attachments decoded as files on disk are.
+class MessageParts : public MailParts
+{
+public:
+    MessageParts(DecodedText &out, const std::function<Result(QByteArrayView)> &decodePart)
+        : m_out(out)
+        , m_decodePart(decodePart)
+    {}
+    void text(QByteArrayView bytes) override { m_out.text(bytes); }
+    void partEnd() override { m_out.memberEnd(); }
+    bool part(QByteArrayView bytes) override
+    {
+        m_result = m_decodePart(bytes);
+        if (m_result != Result::Completed)
+            return false;
+        m_out.memberEnd();
+        return true;
+    }
+    Result result() const { return m_result; }
+
+private:
+    DecodedText &m_out;
+    const std::function<Result(QByteArrayView)> &m_decodePart;
+    Result m_result = Result::Completed;
+};
+
+Result Decoder::readOneMessage(QByteArrayView message, int depth)
+{
+    const std::function<Result(QByteArrayView)> decodePart = [&](QByteArrayView bytes) {
+        MemorySource part(bytes);
+        prepare(part);
+        return decodeSource(part, depth + 1);
+    };
+    MessageParts parts(m_out, decodePart);
+    readMessage(message, parts);
+    m_out.memberEnd();
+    return parts.result();
+}
+
+Result Decoder::replay(ParsedMessage &parsed, int depth)
+{
+    if (parsed.failed)
+        return Result::Failed;
+    std::size_t from = 0;
+    for (ParsedMessage::Mark &mark : parsed.marks) {
+        if (mark.at > from)
+            m_out.text(QByteArrayView(parsed.text.data() + from, qsizetype(mark.at - from)));
+        from = mark.at;
+        if (mark.attachment) {
+            MemorySource part(QByteArrayView(mark.bytes.data(), qsizetype(mark.bytes.size())));
+            prepare(part);
+            const Result result = decodeSource(part, depth + 1);
+            if (result != Result::Completed)
+                return result;
+        }
+        m_out.memberEnd();
+    }
+    if (parsed.text.size() > from)
+        m_out.text(QByteArrayView(parsed.text.data() + from, qsizetype(parsed.text.size() - from)));
+    m_out.memberEnd();
+    return Result::Completed;
+}
+
+Result Decoder::readMail(Source &source, int depth)
+{
+    // One message at a time: an mbox's messages each begin with a "From " line at the
+    // start of the file or after an empty line; that line names the sender, and is read
+    // with its message. A message too large to decode is read as it stands up to the next.
+    QByteArrayView start;
+    if (!source.peek(5, &start))
+        return source.fault();
+    const bool mbox = start.startsWith("From ");
+    // The messages of an mbox are read on workers of their own, their results handed over
+    // in order.
+    std::unique_ptr<ParsedMessages> workers;
+    if (mbox)
+        workers = std::make_unique<ParsedMessages>(kMailWorkers);
+    const auto handOver = [&](bool wait) -> Result {
+        ParsedMessage parsed;
+        while (workers && workers->take(&parsed, wait)) {
+            const Result result = replay(parsed, depth);
+            if (result != Result::Completed)
+                return result;
+        }
+        return Result::Completed;
+    };
+    std::string separator;
+    std::string message;
+    std::string line;
+    bool afterEmptyLine = true;
+    bool tooLarge = false;
+    const auto endMessage = [&]() -> Result {
+        Result result = Result::Completed;
+        if (tooLarge) {
+            m_out.memberEnd();
+        } else if (workers) {
+            ParsedMessage parsed;
+            while (result == Result::Completed && workers->full() && workers->take(&parsed, true))
+                result = replay(parsed, depth);
+            if (result == Result::Completed && (!separator.empty() || !message.empty()))
+                workers->submit(std::move(separator), std::move(message));
+            if (result == Result::Completed)
+                result = handOver(false);
+        } else {
+            if (!separator.empty()) {
+                m_out.text(QByteArrayView(separator.data(), qsizetype(separator.size())));
+                m_out.memberEnd();
+            }
+            if (!message.empty())
+                result = readOneMessage(QByteArrayView(message.data(), qsizetype(message.size())),
+                                        depth);
+        }
+        separator = std::string();
+        message = std::string();
+        tooLarge = false;
+        return result;
+    };
+    const auto takeLine = [&](QByteArrayView text) -> Result {
+        Result result = Result::Completed;
+        if (mbox && afterEmptyLine && text.startsWith("From ")) {
+            result = endMessage();
+            separator.assign(text.data(), std::size_t(text.size()));
+        } else if (tooLarge) {
+            m_out.text(text);
+        } else {
+            message.append(text.data(), std::size_t(text.size()));
+            if (message.size() > kLargestMessage) {
+                // Everything before it first, then it as it stands.
+                result = handOver(true);
+                m_out.text(QByteArrayView(separator.data(), qsizetype(separator.size())));
+                m_out.memberEnd();
+                m_out.text(QByteArrayView(message.data(), qsizetype(message.size())));
+                separator = std::string();
+                message = std::string();
+                tooLarge = true;
+            }
+        }
+        afterEmptyLine = text == "\n" || text == "\r\n";
+        return result;
+    };
+    for (;;) {
+        const char *data = nullptr;
+        const qsizetype got = source.next(&data);
+        if (got < 0) {
+            // What came before the fault counts.
+            if (!line.empty())
+                takeLine(QByteArrayView(line.data(), qsizetype(line.size())));
+            if (endMessage() == Result::Completed)
+                handOver(true);
+            return source.fault();
+        }
+        if (got == 0)
+            break;
+        QByteArrayView rest(data, got);
+        while (!rest.isEmpty()) {
+            const qsizetype end = rest.indexOf('\n');
+            const QByteArrayView piece = end < 0 ? rest : rest.first(end + 1);
+            rest = rest.sliced(piece.size());
+            if (end < 0 && line.size() < kLargestMessage) {
+                line.append(piece.data(), std::size_t(piece.size()));
+                break;
+            }
+            Result result;
+            if (line.empty()) {
+                result = takeLine(piece);
+            } else {
+                line.append(piece.data(), std::size_t(piece.size()));
+                result = takeLine(QByteArrayView(line.data(), qsizetype(line.size())));
+                line.clear();
+            }
+            if (result != Result::Completed)
+                return result;
+        }
+    }
+    if (!line.empty()) {
+        const Result result = takeLine(QByteArrayView(line.data(), qsizetype(line.size())));
+        if (result != Result::Completed)
+            return result;
+    }
+    const Result result = endMessage();
+    return result == Result::Completed ? handOver(true) : result;
+}
+
+DecodeEnd publicEnd(Result result)
+{
+    switch (result) {
+    case Result::Completed:
+        return DecodeEnd::Completed;
+    case Result::Damaged:
+        return DecodeEnd::Damaged;
+    case Result::Failed:
+    case Result::Cut:
+    case Result::Refused:
+        break;
+    }
+    return DecodeEnd::Failed;
 }
 
 } // namespace
 
-bool decodeFile(FileKind kind, const DecoderInput &input, DecodedText &out,
-                std::atomic<qint64> &bytesRead)
+DecodeEnd decodeFile(FileKind kind, const DecoderInput &input, DecodedText &out,
+                     std::atomic<qint64> &bytesRead)
 {
-    return Decoder(input, out, bytesRead).decode(kind);
+    return publicEnd(Decoder(input, out, bytesRead).decode(kind));
 }
 
 } // namespace trawlix

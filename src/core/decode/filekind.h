@@ -4,18 +4,26 @@
 
 namespace trawlix {
 
-// What the first bytes of a file say it is. Only formats with a sure signature count: a
-// file that merely might be one (plain text that an old tar or raw LZMA would also accept)
-// is Plain, and is read byte for byte.
+// What the first bytes of a file say it is. A signature counts only once the header
+// around it checks out (a tar header's checksum, a cpio header's fields, an xz header's
+// CRC): a file that merely looks like one (a phone list beginning "070701", a C source
+// that mentions "%PDF-") is Plain, and is read byte for byte.
 enum class FileKind {
     Plain,
-    Container, // a compressed stream or an archive: read through libarchive
-    Pdf,
+    Compressed, // a compressed stream: its content is sniffed again
+    Archive,    // zip, tar, cpio, 7-Zip: read member by member
+    Pdf,        // believed only once poppler opens it
+    Mail,       // an mbox or a message
 };
 
 // At least the first 512 bytes of the file, or all of it when it is shorter.
 inline constexpr qsizetype kSniffSize = 1024;
 
 FileKind sniffFileKind(QByteArrayView start);
+
+// Whether a compressed stream starting with `start` is gzip, which the decoder inflates
+// itself to check each member's CRC; and xz, whose dictionary it bounds.
+bool isGzip(QByteArrayView start);
+bool isXz(QByteArrayView start);
 
 } // namespace trawlix

@@ -13,8 +13,12 @@
 #include <poppler.h>
 #pragma pop_macro("signals")
 
+#include <zlib.h>
+
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace trawlix {
 
@@ -87,7 +91,47 @@ void linkTargets(QByteArrayView pdf, DecodedText &out, const std::atomic<bool> *
     g_object_unref(document);
 }
 
+// The bytes a zlib stream starting at `data` inflates to, up to `limit`; 0 when it is none.
+qint64 inflatedBytes(QByteArrayView data, qint64 limit)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return 0;
+    static thread_local std::string sink(64 * 1024, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = uInt(std::min<qsizetype>(data.size(), std::numeric_limits<uInt>::max()));
+    qint64 total = 0;
+    while (total <= limit) {
+        stream.next_out = reinterpret_cast<Bytef *>(sink.data());
+        stream.avail_out = uInt(sink.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        total += qint64(sink.size() - stream.avail_out);
+        if (status != Z_OK)
+            break;
+    }
+    inflateEnd(&stream);
+    return total;
+}
+
 } // namespace
+
+qint64 inflatedStreamBytes(QByteArrayView pdf, qint64 limit)
+{
+    qint64 total = 0;
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0 && total <= limit;
+         at = pdf.indexOf("stream", at + 6)) {
+        // "stream" then CR LF or LF opens a stream's data ("endstream" does not).
+        qsizetype data = at + 6;
+        if (at > 0 && pdf[at - 1] == 'd')
+            continue;
+        if (data < pdf.size() && pdf[data] == '\r')
+            ++data;
+        if (data >= pdf.size() || pdf[data] != '\n')
+            continue;
+        total += inflatedBytes(pdf.sliced(data + 1), limit - total);
+    }
+    return total;
+}
 
 bool pdfText(QByteArrayView pdf, DecodedText &out, const std::atomic<bool> *stop)
 {

@@ -27,8 +27,24 @@ constexpr std::array<std::string_view, 14> kBreakingTags = {
     "si", "c", "row", "line-break", "s",   "table-cell", "list-item",
 };
 
-bool isBreakingTag(std::string_view name)
+// HTML's elements that a browser shows apart from the text around them.
+constexpr std::array<std::string_view, 22> kHtmlBreakingTags = {
+    "p",  "br", "div", "td", "th",    "tr", "li",         "table", "h1", "h2", "h3",
+    "h4", "h5", "h6",  "hr", "title", "ul", "blockquote", "pre",   "dd", "dt", "ol",
+};
+
+bool isBreakingTag(std::string_view name, XmlText::Dialect dialect)
 {
+    if (dialect == XmlText::Html) {
+        std::string lower(name);
+        for (char &c : lower)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        for (const std::string_view breaking : kHtmlBreakingTags) {
+            if (lower == breaking)
+                return true;
+        }
+        return false;
+    }
     for (const std::string_view breaking : kBreakingTags) {
         if (name == breaking)
             return true;
@@ -48,8 +64,10 @@ bool isNameStart(char c)
 }
 
 // The character a reference names, or 0 when it names none.
-char32_t referencedCharacter(std::string_view name)
+char32_t referencedCharacter(std::string_view name, XmlText::Dialect dialect)
 {
+    if (dialect == XmlText::Html && name == "nbsp")
+        return U' ';
     if (name == "lt")
         return U'<';
     if (name == "gt")
@@ -88,14 +106,28 @@ char32_t referencedCharacter(std::string_view name)
 
 } // namespace
 
-XmlText::XmlText(DecodedText &out)
+XmlText::XmlText(DecodedText &out, Dialect dialect)
     : m_out(out)
+    , m_dialect(dialect)
 {}
 
 void XmlText::feed(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        step(c);
+    const char *c = bytes.data();
+    const char *const end = c + bytes.size();
+    while (c != end) {
+        if (m_state == State::Text) {
+            // Text up to the next tag or reference goes over as it stands, in one piece.
+            const char *run = c;
+            while (run != end && *run != '<' && *run != '&')
+                ++run;
+            m_pending.append(c, std::size_t(run - c));
+            c = run;
+            if (c == end)
+                break;
+        }
+        step(*c++);
+    }
     if (m_pending.size() >= kPieceSize)
         flush();
 }
@@ -249,7 +281,7 @@ void XmlText::inReference(char c)
 {
     if (c == ';') {
         m_state = m_referenceReturn;
-        const char32_t character = referencedCharacter(m_reference);
+        const char32_t character = referencedCharacter(m_reference, m_dialect);
         if (character != 0) {
             appendCodePoint(character);
         } else {
@@ -275,7 +307,7 @@ void XmlText::inReference(char c)
 
 void XmlText::endTagName()
 {
-    if (!m_nameTooLong && isBreakingTag(m_name))
+    if (!m_nameTooLong && isBreakingTag(m_name, m_dialect))
         lineBreak();
 }
 

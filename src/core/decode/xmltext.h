@@ -21,10 +21,17 @@ class DecodedText;
 //    sees them.
 //  - The five named character references and numeric ones are decoded; comments and
 //    CDATA sections come out as text on their own lines.
+//
+// In HTML (a mail's text/html parts) tag names are matched in any case, the elements that
+// break its text are those of HTML, and "&nbsp;" is a space.
 class XmlText
 {
 public:
-    explicit XmlText(DecodedText &out);
+    enum Dialect {
+        Xml,
+        Html
+    };
+    explicit XmlText(DecodedText &out, Dialect dialect = Xml);
 
     void feed(QByteArrayView bytes);
     // The document's end: hands over whatever is still held. Does not end the member.
@@ -56,6 +63,7 @@ private:
     void flush();
 
     DecodedText &m_out;
+    const Dialect m_dialect;
     std::string m_pending; // decoded text not yet handed over
     State m_state = State::Text;
     State m_referenceReturn = State::Text; // where a character reference stands
