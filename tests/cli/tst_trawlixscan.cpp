@@ -115,6 +115,8 @@ private slots:
     void exportFormats_data();
     void exportFormats();
     void outputFileHoldsTheSameBytes();
+    void listOfManySlices_data();
+    void listOfManySlices();
     void outputFileThatCannotBeCreated();
     void fullStandardOutput();
     void outputIntoAPipe();
@@ -706,6 +708,48 @@ void TestTrawlixScan::outputFileHoldsTheSameBytes()
         QCOMPARE(read("old.htm"), toStandardOutput.out);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mail.txt", "old.htm"}));
+}
+
+void TestTrawlixScan::listOfManySlices_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("lines") << QStringList{} << QByteArray() << QByteArray("\n");
+    QTest::newRow("delimited") << QStringList{"--delimited", "--delimiter", "3", "--quote", "2"}
+                               << QByteArray("'") << QByteArray("',\r\n");
+    QTest::newRow("web page") << QStringList{"--web"} << QByteArray() << QByteArray();
+}
+
+void TestTrawlixScan::listOfManySlices()
+{
+    // The list is written a few thousand entries at a time: the joins must not show.
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QByteArray mail;
+    QList<QByteArray> sorted;
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray address = "pq" + QByteArray::number(10000 + i) + "@example.com";
+        mail.prepend(address + ' ');
+        sorted.append(address);
+    }
+    write("mail.txt", mail);
+    QByteArray expected;
+    if (options.contains("--web")) {
+        expected = trawlix::page(sorted);
+    } else {
+        for (const QByteArray &address : sorted)
+            expected += before + address + after;
+    }
+
+    const Run toStandardOutput = run(options + QStringList{"--numbers", "mail.txt"});
+    const Run toFile = run(options + QStringList{"--numbers", "mail.txt", "-o", "list.txt"});
+
+    QCOMPARE(toStandardOutput.exitCode, 0);
+    QCOMPARE(toStandardOutput.out, expected);
+    QCOMPARE(toFile.exitCode, 0);
+    QCOMPARE(read("list.txt"), expected);
 }
 
 void TestTrawlixScan::outputFileThatCannotBeCreated()

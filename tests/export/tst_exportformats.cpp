@@ -51,6 +51,9 @@ private slots:
     void webPageFile_data();
     void webPageFile();
     void plainLinesFile();
+    void streamedInSlices_data();
+    void streamedInSlices();
+    void streamedSaveDroppedKeepsTheOldFile();
     void existingFileIsReplaced();
 
     void fileThatCannotBeCreated_data();
@@ -239,6 +242,82 @@ void TestExportFormats::plainLinesFile()
     const QString file = path(QStringLiteral("File1.txt"));
     writeTextFile(file, plainLines({"alpha@example.zz", "beta@example.zz"}));
     QCOMPARE(readFile(file), QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n"));
+}
+
+void TestExportFormats::streamedInSlices_data()
+{
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<int>("count");
+    // Entries go out kExportSlice at a time, the head with the first, the tail with the last.
+    for (const bool web : {false, true}) {
+        for (const int count : {0, 1, int(kExportSlice) - 1, int(kExportSlice),
+                                int(kExportSlice) + 1, 2 * int(kExportSlice) + 1}) {
+            QTest::addRow("%s, %d entries", web ? "web page" : "delimited", count) << web << count;
+        }
+    }
+}
+
+void TestExportFormats::streamedInSlices()
+{
+    QFETCH(bool, web);
+    QFETCH(int, count);
+    // Typed entries that leave the fast path now and then, one on each side of a join.
+    QStringList entries;
+    QList<QByteArray> shown;
+    QByteArray lines;
+    for (int i = 0; i < count; ++i) {
+        const int slot = i % int(kExportSlice);
+        if (slot == 0 || slot == int(kExportSlice) - 1) {
+            entries << QStringLiteral("j\u00F6rg&%1@example.zz").arg(i);
+            shown << "j\xF6rg&amp;" + QByteArray::number(i) + "@example.zz";
+            lines += "\"j\xC3\xB6rg&" + QByteArray::number(i) + "@example.zz\";\r\n";
+        } else {
+            entries << QStringLiteral("user%1@example.zz").arg(i);
+            shown << "user" + QByteArray::number(i) + "@example.zz";
+            lines += "\"user" + QByteArray::number(i) + "@example.zz\";\r\n";
+        }
+    }
+    const ExportFormat format = web
+        ? ExportFormat::webPage()
+        : ExportFormat::delimited(QStringLiteral(";"), QStringLiteral("\""));
+    const QByteArray expected = web ? page(shown) : lines;
+
+    QList<QByteArray> pieces;
+    QList<qsizetype> asked;
+    const bool written = writeExport(
+        format, entries.size(),
+        [&](qsizetype first, qsizetype many, const std::function<void(QStringView)> &visit) {
+            asked << first << many;
+            for (qsizetype i = first; i < first + many; ++i)
+                visit(entries.at(i));
+        },
+        [&](QByteArrayView bytes) {
+            pieces << bytes.toByteArray();
+            return true;
+        });
+
+    QVERIFY(written);
+    QCOMPARE(pieces.join(), expected);
+    QCOMPARE(exportBytes(format, entries), expected);
+    if (count > 0)
+        QCOMPARE(pieces.size(), (count + kExportSlice - 1) / kExportSlice);
+    for (qsizetype i = 0; i < asked.size(); i += 2) {
+        QCOMPARE(asked.at(i), i / 2 * kExportSlice);
+        QVERIFY(asked.at(i + 1) <= kExportSlice);
+    }
+}
+
+void TestExportFormats::streamedSaveDroppedKeepsTheOldFile()
+{
+    // A save given up half-way (the writer stopped the export) leaves no trace.
+    const QString file = path(QStringLiteral("list.txt"));
+    QVERIFY(writeFile(file, "old\r\n"));
+    {
+        TextFileSave save(file);
+        QVERIFY(save.write("half of a "));
+    }
+    QCOMPARE(readFile(file), QByteArray("old\r\n"));
+    QCOMPARE(folderEntries(m_dir->path()), QStringList{"list.txt"});
 }
 
 void TestExportFormats::existingFileIsReplaced()

@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace trawlix {
 namespace {
@@ -20,9 +21,9 @@ constexpr QStringView pageHead[] = {
     u"<body>",
 };
 constexpr QStringView pageTail[] = {u"</body>", u"</html>"};
-constexpr QStringView linkStart = u"<a href=\"mailto:";
-constexpr QStringView linkMiddle = u"\">";
-constexpr QStringView linkEnd = u"</a><br>";
+constexpr char linkStart[] = "<a href=\"mailto:";
+constexpr char linkMiddle[] = "\">";
+constexpr char linkEnd[] = "</a><br>\r\n";
 
 // A page's text in ISO-8859-1, as its head declares; a character beyond it as a numeric
 // character reference, which the page's reader turns back into the character.
@@ -45,9 +46,14 @@ void appendPageText(QByteArray &bytes, QStringView text)
     }
 }
 
-qsizetype maxFileTextSize(qsizetype utf16Size)
+QByteArray pageLines(const QStringView *lines, std::size_t count)
 {
-    return QStringEncoder(QStringEncoder::Utf8).requiredSpace(utf16Size);
+    QByteArray bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        appendPageText(bytes, lines[i]);
+        appendPageText(bytes, crlf);
+    }
+    return bytes;
 }
 
 // The characters written as entities in a page.
@@ -67,13 +73,10 @@ QStringView entity(QChar c)
     }
 }
 
-bool needsEscaping(QStringView entry)
+bool isSpecial(char16_t c)
 {
     // All four sort at or below '>', where few address characters do.
-    return std::any_of(entry.begin(), entry.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u <= u'>' && (u == u'&' || u == u'<' || u == u'>' || u == u'"');
-    });
+    return c <= u'>' && (c == u'&' || c == u'<' || c == u'>' || c == u'"');
 }
 
 QString escaped(QStringView entry)
@@ -89,125 +92,178 @@ QString escaped(QStringView entry)
     return text;
 }
 
-// File bytes written piece by piece into one buffer sized up front for the usual case, so
-// that building a file of 100,000 lines costs little more than copying its bytes: no second
-// copy of the text, and fixed pieces encoded once and then copied.
-class FileTextBuffer
+// Room for `size` more bytes at the end of `out`, growing it by half again at least, so
+// that encoding entry after entry into one array costs a copy of its bytes now and then.
+char *grow(QByteArray &out, qsizetype size)
 {
-public:
-    explicit FileTextBuffer(qsizetype utf16Size)
-        : m_bytes(maxFileTextSize(utf16Size), Qt::Uninitialized)
-        , m_out(m_bytes.data())
-    {}
+    const qsizetype used = out.size();
+    if (out.capacity() - used < size)
+        out.reserve(std::max(used + size, used + used / 2 + 256));
+    out.resize(used + size);
+    return out.data() + used;
+}
 
-    // The one place where text becomes UTF-8 file bytes.
-    void append(QStringView text)
-    {
-        makeRoom(maxFileTextSize(text.size()));
-        m_out = m_utf8.appendToBuffer(m_out, text);
-    }
-
-    void append(const QByteArray &bytes)
-    {
-        makeRoom(bytes.size());
-        m_out = std::copy(bytes.cbegin(), bytes.cend(), m_out);
-    }
-
-    QByteArray take()
-    {
-        m_bytes.truncate(m_out - m_bytes.constData());
-        return std::move(m_bytes);
-    }
-
-private:
-    void makeRoom(qsizetype size)
-    {
-        const qsizetype used = m_out - m_bytes.constData();
-        if (m_bytes.size() - used < size) {
-            m_bytes.resize(std::max(2 * m_bytes.size(), used + size));
-            m_out = m_bytes.data() + used;
-        }
-    }
-
-    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
-    QByteArray m_bytes;
-    char *m_out;
-};
-
-qsizetype entriesSize(const QStringList &entries)
+char *copyBytes(char *to, QByteArrayView bytes)
 {
-    qsizetype size = 0;
-    for (const QString &entry : entries)
-        size += entry.size();
-    return size;
+    std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
+    return to + bytes.size();
+}
+
+// Copies `text` one byte a character; stops before the first character for which
+// `fits` is false and gives the number copied.
+template<typename Fits>
+qsizetype narrowWhile(const QStringView text, char *to, Fits fits)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i < size && fits(units[i]); ++i)
+        to[i] = char(units[i]);
+    return i;
 }
 
 } // namespace
 
 QByteArray fileText(QStringView text)
 {
-    FileTextBuffer bytes(text.size());
-    bytes.append(text);
-    return bytes.take();
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes(utf8.requiredSpace(text.size()), Qt::Uninitialized);
+    bytes.truncate(utf8.appendToBuffer(bytes.data(), text) - bytes.constData());
+    return bytes;
+}
+
+ExportFormat ExportFormat::delimited(const QString &delimiter, const QString &specifier)
+{
+    ExportFormat format;
+    format.delimiter = delimiter;
+    format.specifier = specifier;
+    return format;
+}
+
+ExportFormat ExportFormat::plainLines()
+{
+    return ExportFormat();
+}
+
+ExportFormat ExportFormat::webPage()
+{
+    ExportFormat format;
+    format.kind = Kind::WebPage;
+    return format;
+}
+
+ExportEncoder::ExportEncoder(const ExportFormat &format)
+    : m_kind(format.kind)
+{
+    if (m_kind == ExportFormat::Kind::Lines) {
+        m_before = fileText(format.specifier);
+        m_after = fileText(format.specifier + format.delimiter + format.lineEnd);
+    }
+}
+
+void ExportEncoder::appendHead(QByteArray &out) const
+{
+    if (m_kind == ExportFormat::Kind::WebPage)
+        out += pageLines(pageHead, std::size(pageHead));
+}
+
+void ExportEncoder::appendTail(QByteArray &out) const
+{
+    if (m_kind == ExportFormat::Kind::WebPage)
+        out += pageLines(pageTail, std::size(pageTail));
+}
+
+void ExportEncoder::appendEntry(QStringView entry, QByteArray &out) const
+{
+    if (m_kind == ExportFormat::Kind::WebPage) {
+        appendWebEntry(entry, out);
+        return;
+    }
+    // UTF-8 takes at most three bytes for a UTF-16 unit.
+    char *to = copyBytes(grow(out, m_before.size() + 3 * entry.size() + m_after.size()), m_before);
+    // ASCII, as harvested addresses are, is its own UTF-8; the rest goes through the encoder.
+    const qsizetype ascii = narrowWhile(entry, to, [](char16_t c) { return c < 0x80; });
+    to += ascii;
+    if (ascii < entry.size()) {
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        to = utf8.appendToBuffer(to, entry.sliced(ascii));
+    }
+    to = copyBytes(to, m_after);
+    out.truncate(to - out.constData());
+}
+
+void ExportEncoder::appendWebEntry(QStringView entry, QByteArray &out) const
+{
+    const qsizetype fixed
+        = qsizetype(std::strlen(linkStart) + std::strlen(linkMiddle) + std::strlen(linkEnd));
+    const qsizetype used = out.size();
+    char *to = copyBytes(grow(out, fixed + 2 * entry.size()), linkStart);
+    // Harvested addresses are Latin-1 and need no entities: copied as they stand. Only
+    // typed ones pay for escaping and references.
+    const qsizetype latin1
+        = narrowWhile(entry, to, [](char16_t c) { return c <= 0xFF && !isSpecial(c); });
+    if (latin1 == entry.size()) {
+        const char *shown = to;
+        to = copyBytes(to + latin1, linkMiddle);
+        to = copyBytes(std::copy_n(shown, latin1, to), linkEnd);
+        out.truncate(to - out.constData());
+        return;
+    }
+    out.truncate(used);
+    const QString shown = escaped(entry);
+    out += linkStart;
+    appendPageText(out, shown);
+    out += linkMiddle;
+    appendPageText(out, shown);
+    out += linkEnd;
+}
+
+bool writeExport(const ExportFormat &format, qsizetype size, const EntrySlices &entries,
+                 const std::function<bool(QByteArrayView)> &write)
+{
+    const ExportEncoder encoder(format);
+    QByteArray piece;
+    encoder.appendHead(piece);
+    qsizetype first = 0;
+    do {
+        const qsizetype count = std::min(kExportSlice, size - first);
+        if (count > 0)
+            entries(first, count, [&](QStringView entry) { encoder.appendEntry(entry, piece); });
+        first += count;
+        if (first == size)
+            encoder.appendTail(piece);
+        if (!piece.isEmpty() && !write(piece))
+            return false;
+        piece.resize(0); // keeps its memory for the next slice
+    } while (first < size);
+    return true;
+}
+
+QByteArray exportBytes(const ExportFormat &format, const QStringList &entries)
+{
+    const ExportEncoder encoder(format);
+    QByteArray bytes;
+    encoder.appendHead(bytes);
+    for (const QString &entry : entries)
+        encoder.appendEntry(entry, bytes);
+    encoder.appendTail(bytes);
+    return bytes;
 }
 
 QByteArray delimitedText(const QStringList &entries, const QString &delimiter,
                          const QString &specifier)
 {
-    const QByteArray before = fileText(specifier);
-    const QByteArray after = fileText(specifier + delimiter + crlf.toString());
-    FileTextBuffer text(entriesSize(entries)
-                        + entries.size() * (2 * specifier.size() + delimiter.size() + crlf.size()));
-    for (const QString &entry : entries) {
-        text.append(before);
-        text.append(entry);
-        text.append(after);
-    }
-    return text.take();
+    return exportBytes(ExportFormat::delimited(delimiter, specifier), entries);
 }
 
 QByteArray webPage(const QStringList &entries)
 {
-    qsizetype size = 0;
-    for (const QStringView line : pageHead)
-        size += line.size() + crlf.size();
-    for (const QStringView line : pageTail)
-        size += line.size() + crlf.size();
-    const qsizetype linkSize = linkStart.size() + linkMiddle.size() + linkEnd.size() + crlf.size();
-    size += 2 * entriesSize(entries) + entries.size() * linkSize;
-
-    QByteArray bytes;
-    bytes.reserve(size); // exact unless an entry needs entities or references
-    for (const QStringView line : pageHead) {
-        appendPageText(bytes, line);
-        appendPageText(bytes, crlf);
-    }
-    for (const QString &entry : entries) {
-        // Harvested addresses never need escaping; only typed ones pay for it.
-        const QString shown = needsEscaping(entry) ? escaped(entry) : entry;
-        appendPageText(bytes, linkStart);
-        appendPageText(bytes, shown);
-        appendPageText(bytes, linkMiddle);
-        appendPageText(bytes, shown);
-        appendPageText(bytes, linkEnd);
-        appendPageText(bytes, crlf);
-    }
-    for (const QStringView line : pageTail) {
-        appendPageText(bytes, line);
-        appendPageText(bytes, crlf);
-    }
-    return bytes;
+    return exportBytes(ExportFormat::webPage(), entries);
 }
 
 QByteArray plainLines(const QStringList &entries)
 {
-    const QByteArray end = fileText(crlf);
-    FileTextBuffer text(entriesSize(entries) + entries.size() * crlf.size());
-    for (const QString &entry : entries) {
-        text.append(entry);
-        text.append(end);
-    }
-    return text.take();
+    return exportBytes(ExportFormat::plainLines(), entries);
 }
 
 } // namespace trawlix
