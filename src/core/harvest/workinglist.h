@@ -2,6 +2,7 @@
 
 #include "harvest/addressorder.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,9 @@ public:
     const AddressOrder &order() const { return *m_order; }
 
     void add(const QString &entry);
+    // The same for an entry of Latin-1 bytes, as the recogniser finds them: no conversion on
+    // the way in.
+    void add(QLatin1StringView entry);
     // Adds every entry of `other` (entries already held, in any letter case, are ignored).
     void addAll(const WorkingList &other);
 
