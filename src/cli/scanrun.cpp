@@ -102,7 +102,7 @@ int writeList(const ScanOptions &options, const WorkingList &list, const Console
 {
     const ExportFormat format = outputFormat(options);
     const EntrySlices slices = [&list](qsizetype first, qsizetype count, const auto &visit) {
-        list.forEachEntry(first, count, visit);
+        list.forEachText(first, count, visit);
     };
     if (!options.outputFile.isEmpty()) {
         StreamedSave save(options.outputFile);

@@ -51,6 +51,8 @@ private slots:
     void webPageFile_data();
     void webPageFile();
     void plainLinesFile();
+    void entryHeldAsLatin1OrUtf16_data();
+    void entryHeldAsLatin1OrUtf16();
     void streamedInSlices_data();
     void streamedInSlices();
     void streamedSaveDroppedKeepsTheOldFile();
@@ -244,6 +246,55 @@ void TestExportFormats::plainLinesFile()
     QCOMPARE(readFile(file), QByteArray("alpha@example.zz\r\nbeta@example.zz\r\n"));
 }
 
+void TestExportFormats::entryHeldAsLatin1OrUtf16_data()
+{
+    QTest::addColumn<QByteArray>("latin1");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("shown");
+    // Entries are checked and copied 8 or 16 characters at a time: a character that needs
+    // more than a copy, before, on and after each such boundary.
+    for (const int length : {7, 8, 9, 15, 16, 17, 31, 32, 33}) {
+        const QByteArray plain(length, 'a');
+        QTest::addRow("%d plain", length) << plain << plain << plain;
+        for (const int at : {0, length / 2, length - 1}) {
+            QByteArray amp = plain;
+            amp[at] = '&';
+            QByteArray ampShown = plain;
+            ampShown.replace(at, 1, "&amp;");
+            QTest::addRow("%d, & at %d", length, at) << amp << amp << ampShown;
+            QByteArray umlaut = plain;
+            umlaut[at] = '\xF6';
+            QByteArray umlautLine = plain;
+            umlautLine.replace(at, 1, "\xC3\xB6");
+            QTest::addRow("%d, o-umlaut at %d", length, at) << umlaut << umlautLine << umlaut;
+            QByteArray first = plain; // the first character beyond ASCII
+            first[at] = '\x80';
+            QByteArray firstLine = plain;
+            firstLine.replace(at, 1, "\xC2\x80");
+            QTest::addRow("%d, U+0080 at %d", length, at) << first << firstLine << first;
+        }
+    }
+}
+
+void TestExportFormats::entryHeldAsLatin1OrUtf16()
+{
+    QFETCH(QByteArray, latin1);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, shown);
+    const ExportEncoder lines(ExportFormat::delimited(QStringLiteral(","), QStringLiteral("\"")));
+    const ExportEncoder web(ExportFormat::webPage());
+    const QString utf16 = QString::fromLatin1(latin1);
+    for (const QAnyStringView entry :
+         {QAnyStringView(QLatin1StringView(latin1)), QAnyStringView(utf16)}) {
+        QByteArray bytes = "before ";
+        lines.appendEntry(entry, bytes);
+        QCOMPARE(bytes, "before \"" + line + "\",\r\n");
+        bytes = "before ";
+        web.appendEntry(entry, bytes);
+        QCOMPARE(bytes, "before <a href=\"mailto:" + shown + "\">" + shown + "</a><br>\r\n");
+    }
+}
+
 void TestExportFormats::streamedInSlices_data()
 {
     QTest::addColumn<bool>("web");
@@ -286,7 +337,7 @@ void TestExportFormats::streamedInSlices()
     QList<qsizetype> asked;
     const bool written = writeExport(
         format, entries.size(),
-        [&](qsizetype first, qsizetype many, const std::function<void(QStringView)> &visit) {
+        [&](qsizetype first, qsizetype many, const std::function<void(QAnyStringView)> &visit) {
             asked << first << many;
             for (qsizetype i = first; i < first + many; ++i)
                 visit(entries.at(i));

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h> // SSE2: part of every x86-64 processor
 
 namespace trawlix {
 namespace {
@@ -109,17 +112,78 @@ char *copyBytes(char *to, QByteArrayView bytes)
     return to + bytes.size();
 }
 
-// Copies `text` one byte a character; stops before the first character for which
-// `fits` is false and gives the number copied.
-template<typename Fits>
-qsizetype narrowWhile(const QStringView text, char *to, Fits fits)
+// Copies `text` to `to`, one byte a unit, if every unit is below `limit` and, when
+// `noEntities`, none is one of & < > "; else gives false, and what was copied is of no use.
+// Eight units at a time: every entry of a list of millions passes here, twice for a page.
+bool narrowCopy(QStringView text, char *to, char16_t limit, bool noEntities)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
+    // A unit at or above `limit` has a bit outside the low bits (limit is a power of two).
+    const __m128i high = _mm_set1_epi16(short(~(limit - 1)));
+    __m128i bad = _mm_setzero_si128();
     qsizetype i = 0;
-    for (; i < size && fits(units[i]); ++i)
-        to[i] = char(units[i]);
-    return i;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        bad = _mm_or_si128(bad, _mm_and_si128(v, high));
+        if (noEntities) {
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(v, v));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    for (; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c >= limit || (noEntities && isSpecial(c)))
+            return false;
+        to[i] = char(c);
+    }
+    return true;
+}
+
+// The same for Latin-1 text, sixteen characters at a time.
+bool narrowCopy(QLatin1StringView text, char *to, char16_t limit, bool noEntities)
+{
+    const char *bytes = text.data();
+    const qsizetype size = text.size();
+    const bool asciiOnly = limit <= 0x80;
+    __m128i bad = _mm_setzero_si128(); // the top bit of a byte marks a misfit
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        if (asciiOnly)
+            bad = _mm_or_si128(bad, v);
+        if (noEntities) {
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), v);
+    }
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+    for (; i < size; ++i) {
+        const char16_t c = static_cast<unsigned char>(bytes[i]);
+        if (c >= limit || (noEntities && isSpecial(c)))
+            return false;
+        to[i] = char(c);
+    }
+    return true;
+}
+
+QStringView asUtf16(QStringView text)
+{
+    return text;
+}
+
+QString asUtf16(QLatin1StringView text)
+{
+    return QString(text);
 }
 
 } // namespace
@@ -173,26 +237,40 @@ void ExportEncoder::appendTail(QByteArray &out) const
         out += pageLines(pageTail, std::size(pageTail));
 }
 
-void ExportEncoder::appendEntry(QStringView entry, QByteArray &out) const
+void ExportEncoder::appendEntry(QAnyStringView entry, QByteArray &out) const
+{
+    entry.visit([&](auto text) {
+        using View = decltype(text);
+        if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            appendText(QString::fromUtf8(text), out);
+        } else {
+            appendText(text, out);
+        }
+    });
+}
+
+template<typename View>
+void ExportEncoder::appendText(View entry, QByteArray &out) const
 {
     if (m_kind == ExportFormat::Kind::WebPage) {
         appendWebEntry(entry, out);
         return;
     }
-    // UTF-8 takes at most three bytes for a UTF-16 unit.
+    // UTF-8 takes at most three bytes for a UTF-16 unit, two for a Latin-1 character.
     char *to = copyBytes(grow(out, m_before.size() + 3 * entry.size() + m_after.size()), m_before);
     // ASCII, as harvested addresses are, is its own UTF-8; the rest goes through the encoder.
-    const qsizetype ascii = narrowWhile(entry, to, [](char16_t c) { return c < 0x80; });
-    to += ascii;
-    if (ascii < entry.size()) {
+    if (narrowCopy(entry, to, 0x80, false)) {
+        to += entry.size();
+    } else {
         QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        to = utf8.appendToBuffer(to, entry.sliced(ascii));
+        to = utf8.appendToBuffer(to, asUtf16(entry));
     }
     to = copyBytes(to, m_after);
     out.truncate(to - out.constData());
 }
 
-void ExportEncoder::appendWebEntry(QStringView entry, QByteArray &out) const
+template<typename View>
+void ExportEncoder::appendWebEntry(View entry, QByteArray &out) const
 {
     const qsizetype fixed
         = qsizetype(std::strlen(linkStart) + std::strlen(linkMiddle) + std::strlen(linkEnd));
@@ -200,9 +278,8 @@ void ExportEncoder::appendWebEntry(QStringView entry, QByteArray &out) const
     char *to = copyBytes(grow(out, fixed + 2 * entry.size()), linkStart);
     // Harvested addresses are Latin-1 and need no entities: copied as they stand. Only
     // typed ones pay for escaping and references.
-    const qsizetype latin1
-        = narrowWhile(entry, to, [](char16_t c) { return c <= 0xFF && !isSpecial(c); });
-    if (latin1 == entry.size()) {
+    if (narrowCopy(entry, to, 0x100, true)) {
+        const qsizetype latin1 = entry.size();
         const char *shown = to;
         to = copyBytes(to + latin1, linkMiddle);
         to = copyBytes(std::copy_n(shown, latin1, to), linkEnd);
@@ -210,7 +287,7 @@ void ExportEncoder::appendWebEntry(QStringView entry, QByteArray &out) const
         return;
     }
     out.truncate(used);
-    const QString shown = escaped(entry);
+    const QString shown = escaped(asUtf16(entry));
     out += linkStart;
     appendPageText(out, shown);
     out += linkMiddle;
@@ -228,7 +305,7 @@ bool writeExport(const ExportFormat &format, qsizetype size, const EntrySlices &
     do {
         const qsizetype count = std::min(kExportSlice, size - first);
         if (count > 0)
-            entries(first, count, [&](QStringView entry) { encoder.appendEntry(entry, piece); });
+            entries(first, count, [&](QAnyStringView entry) { encoder.appendEntry(entry, piece); });
         first += count;
         if (first == size)
             encoder.appendTail(piece);
@@ -244,8 +321,13 @@ QByteArray exportBytes(const ExportFormat &format, const QStringList &entries)
     const ExportEncoder encoder(format);
     QByteArray bytes;
     encoder.appendHead(bytes);
-    for (const QString &entry : entries)
-        encoder.appendEntry(entry, bytes);
+    // The texts lie all over the heap: fetch a few entries ahead.
+    constexpr qsizetype kAhead = 8;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i + kAhead < entries.size())
+            __builtin_prefetch(entries.at(i + kAhead).constData());
+        encoder.appendEntry(entries.at(i), bytes);
+    }
     encoder.appendTail(bytes);
     return bytes;
 }

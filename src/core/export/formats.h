@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -48,11 +49,15 @@ public:
     explicit ExportEncoder(const ExportFormat &format);
 
     void appendHead(QByteArray &out) const;
-    void appendEntry(QStringView entry, QByteArray &out) const;
+    // Latin-1 and UTF-16 entries are encoded without a conversion on the way.
+    void appendEntry(QAnyStringView entry, QByteArray &out) const;
     void appendTail(QByteArray &out) const;
 
 private:
-    void appendWebEntry(QStringView entry, QByteArray &out) const;
+    template<typename View>
+    void appendText(View entry, QByteArray &out) const;
+    template<typename View>
+    void appendWebEntry(View entry, QByteArray &out) const;
 
     ExportFormat::Kind m_kind;
     QByteArray m_before; // the fixed bytes before and after each entry
@@ -62,7 +67,7 @@ private:
 // Hands the entries first … first + count - 1 of a list to `visit`, one at a time, each as
 // a view that needs to last for that call only.
 using EntrySlices = std::function<void(qsizetype first, qsizetype count,
-                                       const std::function<void(QStringView)> &visit)>;
+                                       const std::function<void(QAnyStringView)> &visit)>;
 
 // Entries encoded per piece of a streamed export: a few hundred KiB of file bytes.
 inline constexpr qsizetype kExportSlice = 4096;

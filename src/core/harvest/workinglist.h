@@ -2,6 +2,7 @@
 
 #include "harvest/addressorder.h"
 
+#include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,10 @@ public:
     // reading without making a QString of each entry.
     void forEachEntry(qsizetype first, qsizetype count,
                       const std::function<void(QStringView)> &visit) const;
+    // The same entries as they are held, Latin-1 or UTF-16, without converting them: for
+    // writers that want bytes.
+    void forEachText(qsizetype first, qsizetype count,
+                     const std::function<void(QAnyStringView)> &visit) const;
     // The index of the entry equal to `entry` under the order, or -1.
     qsizetype indexOf(QStringView entry) const;
 
