@@ -9,6 +9,7 @@
 #include "support/nativetree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -985,7 +986,8 @@ void TestTrawlixScan::largeFileReplacedWhileReadGivesOneVersion()
     // meanwhile gave addresses of both versions, some found in neither. Here the name flips
     // between two versions (hard links renamed over it) until the tool has read as many
     // bytes as the file holds; a pipe queued first, held open, keeps the other reader
-    // thread waiting meanwhile. The list must be that of one version. (tst_parallelreader
+    // thread waiting meanwhile (or, as a large file is mapped and its reading does not show,
+    // for two seconds). The list must be that of one version. (tst_parallelreader
     // replaces the file at one exact moment, in-process.)
     const auto version = [](const QByteArray &tag) {
         const QByteArray half(9 * 1024 * 1024, ' ');
@@ -1012,7 +1014,12 @@ void TestTrawlixScan::largeFileReplacedWhileReadGivesOneVersion()
         process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"pipe", "big.txt"});
         QVERIFY(process.waitForStarted());
         const QString io = QStringLiteral("/proc/%1/io").arg(process.processId());
-        for (int flip = 1; readCount(io) < size && process.state() == QProcess::Running; ++flip) {
+        // Reads show in the count, the pages of a mapped file do not: two seconds at most.
+        QElapsedTimer flipping;
+        flipping.start();
+        for (int flip = 1; readCount(io) < size && flipping.elapsed() < 2000
+             && process.state() == QProcess::Running;
+             ++flip) {
             QCOMPARE(::link(versions[flip % 2].constData(), next.constData()), 0);
             QCOMPARE(::rename(next.constData(), target.constData()), 0);
         }
