@@ -132,7 +132,7 @@ bool hashFolded(const unsigned char *text, qsizetype length, std::uint32_t *hash
     }
     std::uint64_t word = 0;
     if (i < length) {
-        word = folded::load(bytes + i, std::size_t(length - i));
+        word = folded::loadAt(bytes, std::size_t(length), std::size_t(i));
         if (!folded::printable(word, std::size_t(length - i)))
             return false;
     }

@@ -21,6 +21,26 @@ inline std::uint64_t load(const char *p, std::size_t n)
     return word;
 }
 
+// The bytes of `text` (`length` long) from `i` on, up to eight, as load() gives them; the
+// last bytes of a text of eight or more come from one load that ends at its end.
+inline std::uint64_t loadAt(const char *text, std::size_t length, std::size_t i)
+{
+    const std::size_t n = length - i;
+    if (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        return word;
+    }
+    if (n == 0)
+        return 0;
+    if (length >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + length - 8, 8);
+        return word >> (8 * (8 - n));
+    }
+    return load(text + i, n);
+}
+
 // The first `n` bytes of `word` (n from 1 to 8) are all printable ASCII, " " to "~".
 inline bool printable(std::uint64_t word, std::size_t n)
 {
@@ -52,9 +72,11 @@ inline int compare(const char *a, std::size_t na, const char *b, std::size_t nb)
 {
     const std::size_t common = na < nb ? na : nb;
     for (std::size_t i = 0; i < common; i += 8) {
+        // Bytes past the common part count as 0 here, and only the length decides then.
         const std::size_t n = common - i;
-        const std::uint64_t wa = fold(load(a + i, n));
-        const std::uint64_t wb = fold(load(b + i, n));
+        const std::uint64_t keep = n >= 8 ? ~0ull : (std::uint64_t(1) << (8 * n)) - 1;
+        const std::uint64_t wa = fold(loadAt(a, na, i)) & keep;
+        const std::uint64_t wb = fold(loadAt(b, nb, i)) & keep;
         if (wa != wb) {
             const std::uint64_t ka = __builtin_bswap64(wa);
             const std::uint64_t kb = __builtin_bswap64(wb);
