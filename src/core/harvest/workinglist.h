@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace trawlix {
 
@@ -45,6 +46,8 @@ public:
     // The same for an entry of Latin-1 bytes, as the recogniser finds them: no conversion on
     // the way in.
     void add(QLatin1StringView entry);
+    // Adds each of `entries` in turn, their look-ups fetched together.
+    void add(std::span<const QLatin1StringView> entries);
     // Adds every entry of `other` (entries already held, in any letter case, are ignored).
     void addAll(const WorkingList &other);
 
