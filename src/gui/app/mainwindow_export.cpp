@@ -33,19 +33,18 @@ QStringList MainWindow::wholeList()
     const int length = passLength();
     for (int index = 0; index < length; ++index)
         m_progress->gauge()->setPosition(index + 1);
-    return m_addresses->entries().mid(0, length);
+    return m_addresses->list().entries(0, length);
 }
 
 QStringList MainWindow::selectedEntries()
 {
     const QList<bool> selected = m_addressView->selectionFlags();
-    const QStringList &entries = m_addresses->entries();
     const int length = std::min<int>(passLength(), int(selected.size()));
     QStringList chosen;
     for (int index = 0; index < length; ++index) {
         m_progress->gauge()->setPosition(index + 1);
         if (selected.at(index))
-            chosen.append(entries.at(index));
+            chosen.append(m_addresses->entryAt(index));
     }
     return chosen;
 }

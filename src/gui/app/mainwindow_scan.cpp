@@ -139,8 +139,8 @@ void MainWindow::scan()
     m_scanEnded = false;
     m_scanError = nullptr;
     m_shownFile = -1;
-    // The address list is already sorted and unique in the same order.
-    *m_master = WorkingList::fromSortedUnique(order, m_addresses->entries());
+    // The address list's own entries, shared until the scan adds to them.
+    *m_master = m_addresses->list();
 
     try {
         dropScannedEntries();
@@ -322,7 +322,7 @@ void MainWindow::finishScan()
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
     updateProgress(false, 0, 0, RebuildingCaption);
-    m_addresses->setEntries(m_master->entries()); // one reset: no entry stays selected
+    m_addresses->setList(*m_master); // one reset: no entry stays selected
     m_busy = false;
     updateStatus();
     m_master->clear();
