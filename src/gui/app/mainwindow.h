@@ -5,6 +5,7 @@
 #include "harvest/workinglist.h"
 
 #include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QStringList>
 
@@ -203,6 +204,13 @@ private:
 
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
     void queueAdding(const QStringList &paths);
+
+    // Marks the window busy (commands refused, the close box too) while whole-list work
+    // lets events through; restored when the returned guard goes.
+    [[nodiscard]] QScopedValueRollback<bool> busyWhileAnswering()
+    {
+        return QScopedValueRollback<bool>(m_busy, true);
+    }
 
     // Editing commands
     // One selection pass: progress window, gauge stepped from the last entry up to the

@@ -1,6 +1,7 @@
 // Scan commands of the main window: queueing files, scanning them, the list's capacity.
 #include "app/mainwindow.h"
 
+#include "app/answering.h"
 #include "app/gauge.h"
 #include "app/progresswindow.h"
 #include "app/statusline.h"
@@ -322,7 +323,15 @@ void MainWindow::finishScan()
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
     updateProgress(false, 0, 0, RebuildingCaption);
-    m_addresses->setList(*m_master); // one reset: no entry stays selected
+    // Sorting millions of entries takes a while: on a thread of its own, the window
+    // answering meanwhile. The master list is the scan's own (or still shared with the
+    // model's list, which is sorted already, so this only reads it).
+    WorkingList &master = *m_master;
+    trawlix::runAnswering([&master] {
+        if (!master.isEmpty())
+            master.at(0); // reading sorts
+    });
+    m_addresses->setList(master); // one reset: no entry stays selected
     m_busy = false;
     updateStatus();
     m_master->clear();
