@@ -204,6 +204,8 @@ private:
 
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
     void queueAdding(const QStringList &paths);
+    // Puts `entries` at the end of the file queue in one go.
+    void appendToQueue(const QStringList &entries);
 
     // Marks the window busy (commands refused, the close box too) while whole-list work
     // lets events through; restored when the returned guard goes.

@@ -104,10 +104,7 @@ void MainWindow::queueFiles(const QString &title, trawlix::FileMode mode)
     m_chosenFiles.clear();
     for (const QString &path : chosen)
         m_chosenFiles.append(trawlix::queueEntry(path, mode));
-    const int first = m_fileQueue->rowCount();
-    m_fileQueue->insertRows(first, int(m_chosenFiles.size()));
-    for (int row = 0; row < m_chosenFiles.size(); ++row)
-        m_fileQueue->setData(m_fileQueue->index(first + row), m_chosenFiles.at(row));
+    appendToQueue(m_chosenFiles);
 }
 
 void MainWindow::clearQueue()

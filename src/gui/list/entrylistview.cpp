@@ -2,6 +2,7 @@
 
 #include "list/listentrydelegate.h"
 #include "list/listselection.h"
+#include "list/widestentry.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -78,10 +79,7 @@ int EntryListView::widestEntry() const
 {
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
-    int widest = 0;
-    for (int row = 0; row < rows; ++row)
-        widest = qMax(widest, entryWidth(entryText(row)));
-    return widest;
+    return trawlix::widestEntryWidth(font(), rows, [this](int row) { return entryText(row); });
 }
 
 QString EntryListView::entryText(int row) const
