@@ -18,10 +18,12 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Builds a file's bytes and writes them on a thread of their own, the window answering.
+// `build` takes the entries away with it, so that they are freed there too.
 void buildAndWrite(const QString &path, const std::function<QByteArray()> &build)
 {
     trawlix::runAnswering([&] { trawlix::writeTextFile(path, build()); });
@@ -109,9 +111,9 @@ void MainWindow::saveListAsText()
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Delimited File...Please Wait"));
-        const QStringList entries = wholeList();
+        QStringList entries = wholeList();
         updateProgress(false, 0, 0, QStringLiteral("Saving File....Please Wait"));
-        buildAndWrite(path, [&] { return delimitedFile(entries); });
+        buildAndWrite(path, [&] { return delimitedFile(std::exchange(entries, {})); });
         endProgress();
     }
     m_progress->hide();
@@ -131,9 +133,9 @@ void MainWindow::saveSelectionAsText()
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Delimited Text File...Please Wait"));
-        const QStringList entries = selectedEntries();
+        QStringList entries = selectedEntries();
         updateProgress(false, 0, 0, QStringLiteral("Save Delimited File...Please Wait"));
-        buildAndWrite(path, [&] { return delimitedFile(entries); });
+        buildAndWrite(path, [&] { return delimitedFile(std::exchange(entries, {})); });
     }
     m_progress->hide();
     endProgress();
@@ -152,9 +154,9 @@ void MainWindow::saveListAsWebPage()
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Web Page...Please Wait"));
-        const QStringList entries = wholeList();
+        QStringList entries = wholeList();
         updateProgress(false, 0, 0, QStringLiteral("Saving HTML File...Please Wait"));
-        buildAndWrite(path, [&] { return trawlix::webPage(entries); });
+        buildAndWrite(path, [&] { return trawlix::webPage(std::exchange(entries, {})); });
         endProgress();
     }
     m_pageEntries.clear();
@@ -180,7 +182,7 @@ void MainWindow::saveSelectionAsWebPage()
         beginProgress();
         m_pageEntries = selectedEntries();
         updateProgress(false, 0, 0, QStringLiteral("Saving HTML File..Please Wait"));
-        buildAndWrite(path, [this] { return trawlix::webPage(m_pageEntries); });
+        buildAndWrite(path, [this] { return trawlix::webPage(std::exchange(m_pageEntries, {})); });
     }
     endProgress();
     m_progress->hide();

@@ -57,6 +57,10 @@ int gaugeShift(qint64 size)
     return shift;
 }
 
+// Batches from this size on are merged beside the GUI thread: a thread per small file
+// would cost more than it saves.
+constexpr qsizetype LargeBatch = 50000;
+
 } // namespace
 
 void MainWindow::setUpScanCommands()
@@ -283,7 +287,17 @@ void MainWindow::fileRead(trawlix::FileRead &read)
     const QModelIndex index = m_fileQueue->index(int(read.index));
     m_fileQueue->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
     updateStatus();
-    m_session->apply(read);
+    // Merging a batch of many thousands takes a while: on a thread of its own, the window
+    // answering meanwhile, when no overflow page (which may ask where to save it) can come
+    // of it. The pump is not re-entered meanwhile (m_pumping).
+    const qsizetype batchSize = read.batch ? read.batch->size() : 0;
+    if (batchSize >= LargeBatch
+        && m_master->size() + batchSize <= trawlix::capacityLimit(m_settings->listMax)) {
+        trawlix::ScanSession &session = *m_session;
+        trawlix::runAnswering([&session, &read] { session.apply(read); });
+    } else {
+        m_session->apply(read);
+    }
 }
 
 void MainWindow::cancelScan()

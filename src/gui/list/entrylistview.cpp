@@ -8,10 +8,21 @@
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 
+namespace {
+
+constexpr int LayoutBatch = 100000;
+
+} // namespace
+
 EntryListView::EntryListView(QWidget *parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
+    // Laying out millions of entries at once would hold the window for a tenth of a second
+    // and more: a batch at a time, events handled between batches. Shorter lists are laid
+    // out at once, as before.
+    setLayoutMode(Batched);
+    setBatchSize(LayoutBatch);
     setEditTriggers(NoEditTriggers);
     setItemDelegate(new ListEntryDelegate(this));
     setColumns(0);
