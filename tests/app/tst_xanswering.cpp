@@ -133,6 +133,14 @@ void TestXAnswering::answersWhileAManyAddressListIsRefilledSelectedAndSaved()
     const qint64 scanGap = meter.stop();
     QCOMPARE(probe().addresses()->count(), count);
 
+    // Again: now every address the file gives is merged into a list that holds it.
+    m_desktop->answerOpenFiles({path});
+    trigger(QStringLiteral("addFiles"));
+    meter.start();
+    trigger(QStringLiteral("scan"));
+    const qint64 againGap = meter.stop();
+    QCOMPARE(probe().addresses()->count(), count);
+
     meter.start();
     trigger(QStringLiteral("selectAll"));
     const qint64 selectGap = meter.stop();
@@ -145,10 +153,11 @@ void TestXAnswering::answersWhileAManyAddressListIsRefilledSelectedAndSaved()
     const qint64 saveGap = meter.stop();
     QVERIFY(QFileInfo(page).size() > qint64(count) * 20);
 
-    qInfo("%d addresses, longest gap between events: scan %lld ms, select all %lld ms, "
-          "web page %lld ms",
-          count, scanGap, selectGap, saveGap);
+    qInfo("%d addresses, longest gap between events: scan %lld ms, scan again %lld ms, "
+          "select all %lld ms, web page %lld ms",
+          count, scanGap, againGap, selectGap, saveGap);
     QVERIFY2(scanGap < LongestGapMs, qPrintable(QString::number(scanGap)));
+    QVERIFY2(againGap < LongestGapMs, qPrintable(QString::number(againGap)));
     QVERIFY2(selectGap < LongestGapMs, qPrintable(QString::number(selectGap)));
     QVERIFY2(saveGap < LongestGapMs, qPrintable(QString::number(saveGap)));
     QVERIFY(!probe().busy());
