@@ -1,11 +1,12 @@
 // The main window with millions of addresses, in one run: the longest time the GUI thread
 // went without handling events (a precise 10 ms timer, whose ticks are delivered only when
 // events are handled) while a scan of N distinct addresses runs and its list is refilled,
-// while all are selected, and while they are saved as a web page; the web page save
-// against one plain write(2) of the same bytes; the resident memory per address with the
-// list shown. Targets: every gap under 50 ms, the save at most 3 times the plain write,
-// at most 100 bytes per address; the exit status is 1 when one is missed. The machine's
-// load average is printed first and last: gaps stretch when other work shares the cores.
+// while the same scan runs again (N merged into a list holding them), while all are selected, and
+// while they are saved as a web page; the web page save against one plain write(2) of the same
+// bytes; the resident memory per address with the list shown. Targets: every gap under 50 ms, the
+// save at most 3 times the plain write, at most 100 bytes per address; the exit status is 1 when
+// one is missed. The machine's load average is printed first and last: gaps stretch when other work
+// shares the cores.
 //
 //   bench_window [--addresses N] [--runs N]     (offscreen unless QT_QPA_PLATFORM is set)
 #include "benchutil.h"
@@ -130,7 +131,8 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const MainWindowProbe probe(form);
 
-    std::vector<double> scanGaps, selectGaps, saveGaps, saveTimes, plainTimes, bytesPerAddress;
+    std::vector<double> scanGaps, againGaps, selectGaps, saveGaps, saveTimes, plainTimes,
+        bytesPerAddress;
     GapMeter meter;
     for (int run = 0; run < runs; ++run) {
         probe.addresses()->clear();
@@ -149,6 +151,14 @@ int main(int argc, char **argv)
             return 2;
         }
         bytesPerAddress.push_back(double(residentKiB() - before) * 1024 / count);
+
+        // Again: every address merged into a list that holds it already.
+        desktop.answerOpenFiles({addresses});
+        probe.action("addFiles")->trigger();
+        meter.start();
+        probe.action("scan")->trigger();
+        QCoreApplication::processEvents();
+        againGaps.push_back(meter.stop());
 
         meter.start();
         probe.action("selectAll")->trigger();
@@ -179,20 +189,22 @@ int main(int argc, char **argv)
     }
 
     const double scanGap = bench::median(scanGaps);
+    const double againGap = bench::median(againGaps);
     const double selectGap = bench::median(selectGaps);
     const double saveGap = bench::median(saveGaps);
     const double ratio = bench::median(saveTimes) / bench::median(plainTimes);
     const double perAddress = bench::median(bytesPerAddress);
     std::printf("%d addresses, medians of %d runs\n", count, runs);
     std::printf("longest gap between events, scan and refill:       %7.1f ms\n", scanGap);
+    std::printf("longest gap between events, the same scan again:   %7.1f ms\n", againGap);
     std::printf("longest gap between events, Select All:            %7.1f ms\n", selectGap);
     std::printf("longest gap between events, Save List As Web Page: %7.1f ms\n", saveGap);
     std::printf("web page save %.3f s, plain write + fsync of the same bytes %.3f s: %.2fx\n",
                 bench::median(saveTimes), bench::median(plainTimes), ratio);
     std::printf("resident memory with the list shown: %.1f bytes per address\n", perAddress);
     std::printf("load average after: %s\n", loadAverage().constData());
-    const bool met
-        = scanGap < 50 && selectGap < 50 && saveGap < 50 && ratio <= 3 && perAddress <= 100;
+    const bool met = scanGap < 50 && againGap < 50 && selectGap < 50 && saveGap < 50 && ratio <= 3
+        && perAddress <= 100;
     std::printf("%s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;
 }
