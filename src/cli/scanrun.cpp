@@ -94,26 +94,34 @@ QString cannotWrite(const QString &name, int error)
         .arg(name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Writes the finished list where it was asked for; gives the exit status, `status` if all
-// went well. A reader at the end of a pipe who stopped listening is no error of ours.
-int writeList(const ScanOptions &options, const QByteArray &bytes, const Console &console,
+// Writes the finished list where it was asked for, a slice at a time; gives the exit
+// status, `status` if all went well. A reader at the end of a pipe who stopped listening is
+// no error of ours.
+int writeList(const ScanOptions &options, const WorkingList &list, const Console &console,
               int status)
 {
+    const ExportFormat format = outputFormat(options);
+    const EntrySlices slices = [&list](qsizetype first, qsizetype count, const auto &visit) {
+        list.forEachText(first, count, visit);
+    };
     if (!options.outputFile.isEmpty()) {
-        if (const int error = saveFile(options.outputFile, bytes)) {
+        StreamedSave save(options.outputFile);
+        writeExport(format, list.size(), slices,
+                    [&save](QByteArrayView bytes) { return save.write(bytes); });
+        if (const int error = save.finish()) {
             console.errorLine(kProgram + cannotWrite(displayName(options.outputFile), error));
             return kExitWriteFailed;
         }
         return status;
     }
+    WriteResult result = WriteResult::Done;
     int error = 0;
-    switch (writeAll(console.out, bytes, &error)) {
-    case WriteResult::Done:
-    case WriteResult::BrokenPipe:
+    writeExport(format, list.size(), slices, [&](QByteArrayView bytes) {
+        result = writeAll(console.out, bytes, &error);
+        return result == WriteResult::Done;
+    });
+    if (result != WriteResult::Failed)
         return status;
-    case WriteResult::Failed:
-        break;
-    }
     console.errorLine(kProgram + cannotWrite(QStringLiteral("standard output"), error));
     return kExitWriteFailed;
 }
@@ -183,7 +191,7 @@ int runScan(const ScanOptions &options, const Console &givenConsole)
     }
     progress.clear();
 
-    return writeList(options, listBytes(options, master), console, status);
+    return writeList(options, master, console, status);
 }
 
 int runTool(const QList<QByteArray> &arguments, const Console &console)

@@ -9,6 +9,7 @@
 #include "support/nativetree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -115,6 +116,8 @@ private slots:
     void exportFormats_data();
     void exportFormats();
     void outputFileHoldsTheSameBytes();
+    void listOfManySlices_data();
+    void listOfManySlices();
     void outputFileThatCannotBeCreated();
     void fullStandardOutput();
     void outputIntoAPipe();
@@ -708,6 +711,48 @@ void TestTrawlixScan::outputFileHoldsTheSameBytes()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mail.txt", "old.htm"}));
 }
 
+void TestTrawlixScan::listOfManySlices_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("lines") << QStringList{} << QByteArray() << QByteArray("\n");
+    QTest::newRow("delimited") << QStringList{"--delimited", "--delimiter", "3", "--quote", "2"}
+                               << QByteArray("'") << QByteArray("',\r\n");
+    QTest::newRow("web page") << QStringList{"--web"} << QByteArray() << QByteArray();
+}
+
+void TestTrawlixScan::listOfManySlices()
+{
+    // The list is written a few thousand entries at a time: the joins must not show.
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QByteArray mail;
+    QList<QByteArray> sorted;
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray address = "pq" + QByteArray::number(10000 + i) + "@example.com";
+        mail.prepend(address + ' ');
+        sorted.append(address);
+    }
+    write("mail.txt", mail);
+    QByteArray expected;
+    if (options.contains("--web")) {
+        expected = trawlix::page(sorted);
+    } else {
+        for (const QByteArray &address : sorted)
+            expected += before + address + after;
+    }
+
+    const Run toStandardOutput = run(options + QStringList{"--numbers", "mail.txt"});
+    const Run toFile = run(options + QStringList{"--numbers", "mail.txt", "-o", "list.txt"});
+
+    QCOMPARE(toStandardOutput.exitCode, 0);
+    QCOMPARE(toStandardOutput.out, expected);
+    QCOMPARE(toFile.exitCode, 0);
+    QCOMPARE(read("list.txt"), expected);
+}
+
 void TestTrawlixScan::outputFileThatCannotBeCreated()
 {
     write("mail.txt", "ann.lee@example.com");
@@ -941,7 +986,8 @@ void TestTrawlixScan::largeFileReplacedWhileReadGivesOneVersion()
     // meanwhile gave addresses of both versions, some found in neither. Here the name flips
     // between two versions (hard links renamed over it) until the tool has read as many
     // bytes as the file holds; a pipe queued first, held open, keeps the other reader
-    // thread waiting meanwhile. The list must be that of one version. (tst_parallelreader
+    // thread waiting meanwhile (or, as a large file is mapped and its reading does not show,
+    // for two seconds). The list must be that of one version. (tst_parallelreader
     // replaces the file at one exact moment, in-process.)
     const auto version = [](const QByteArray &tag) {
         const QByteArray half(9 * 1024 * 1024, ' ');
@@ -968,7 +1014,12 @@ void TestTrawlixScan::largeFileReplacedWhileReadGivesOneVersion()
         process.start(QStringLiteral(TRAWLIX_SCAN_BINARY), {"pipe", "big.txt"});
         QVERIFY(process.waitForStarted());
         const QString io = QStringLiteral("/proc/%1/io").arg(process.processId());
-        for (int flip = 1; readCount(io) < size && process.state() == QProcess::Running; ++flip) {
+        // Reads show in the count, the pages of a mapped file do not: two seconds at most.
+        QElapsedTimer flipping;
+        flipping.start();
+        for (int flip = 1; readCount(io) < size && flipping.elapsed() < 2000
+             && process.state() == QProcess::Running;
+             ++flip) {
             QCOMPARE(::link(versions[flip % 2].constData(), next.constData()), 0);
             QCOMPARE(::rename(next.constData(), target.constData()), 0);
         }

@@ -80,6 +80,8 @@ private slots:
     void fastPathWhereTheLocaleAllows_data();
     void fastPathWhereTheLocaleAllows();
     void defaultIsUserLocale();
+    void hashOfBytesAgreesWithText_data();
+    void hashOfBytesAgreesWithText();
 };
 
 void TestAddressOrder::agreesWithCollator_data()
@@ -127,13 +129,15 @@ void TestAddressOrder::fastPathWhereTheLocaleAllows_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("fast");
     QTest::addColumn<bool>("dottedIEqualsI");
-    QTest::newRow("C") << QStringLiteral("C") << true << true;
-    QTest::newRow("en_US") << QStringLiteral("en_US") << true << true;
-    QTest::newRow("de_DE") << QStringLiteral("de_DE") << true << true;
+    QTest::addColumn<bool>("bytewise");
+    QTest::newRow("C: the bytes are the weights") << QStringLiteral("C") << true << true << true;
+    QTest::newRow("en_US: punctuation before digits")
+        << QStringLiteral("en_US") << true << true << false;
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << true << true << false;
     QTest::newRow("tr_TR: I is the capital of dotless i")
-        << QStringLiteral("tr_TR") << true << false;
+        << QStringLiteral("tr_TR") << true << false << false;
     QTest::newRow("da_DK: aa sorts as a letter of its own")
-        << QStringLiteral("da_DK") << false << true;
+        << QStringLiteral("da_DK") << false << true << false;
 }
 
 void TestAddressOrder::fastPathWhereTheLocaleAllows()
@@ -141,8 +145,10 @@ void TestAddressOrder::fastPathWhereTheLocaleAllows()
     QFETCH(QString, locale);
     QFETCH(bool, fast);
     QFETCH(bool, dottedIEqualsI);
+    QFETCH(bool, bytewise);
     const AddressOrder order{QLocale(locale)};
     QCOMPARE(order.hasPlainOrder(), fast);
+    QCOMPARE(order.plainIsBytewise(), bytewise);
     QCOMPARE(order.isPlain(u"user@example.com"), fast);
     QVERIFY(!order.isPlain(u"us\u00e9r@example.com"));
     QVERIFY(!order.isPlain(u"tab\there"));
@@ -157,4 +163,40 @@ void TestAddressOrder::defaultIsUserLocale()
 }
 
 QTEST_GUILESS_MAIN(TestAddressOrder)
+void TestAddressOrder::hashOfBytesAgreesWithText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C, eight bytes at a time") << QStringLiteral("C");
+    QTest::newRow("en_US, by weights") << QStringLiteral("en_US");
+}
+
+void TestAddressOrder::hashOfBytesAgreesWithText()
+{
+    // Harvested addresses are hashed as bytes, typed ones as text: one hash for one address
+    // in either form, and the same answer on what is plain, for bytes at the edges of the
+    // plain range in every place of a word.
+    QFETCH(QString, locale);
+    const AddressOrder order{QLocale(locale)};
+    for (const char odd :
+         {'\x1F', ' ', 'A', 'Z', '[', '@', 'a', 'z', '~', '\x7F', '\x80', '\xFF'}) {
+        for (int length = 1; length <= 17; ++length) {
+            for (int at = 0; at < length; ++at) {
+                QByteArray bytes(length, 'k');
+                bytes[at] = odd;
+                std::uint32_t fromBytes = 0;
+                std::uint32_t fromText = 0;
+                const bool plainBytes = order.plainHash(QLatin1StringView(bytes), &fromBytes);
+                const QString text = QString::fromLatin1(bytes);
+                const bool plainText = order.plainHash(QStringView(text), &fromText);
+                QCOMPARE(plainBytes, plainText);
+                QCOMPARE(plainText, order.isPlain(text));
+                QCOMPARE(fromBytes, fromText);
+                std::uint32_t lower = 0;
+                if (plainText && order.plainHash(QStringView(text.toLower()), &lower))
+                    QCOMPARE(lower, fromText);
+            }
+        }
+    }
+}
+
 #include "tst_addressorder.moc"

@@ -296,11 +296,15 @@ void TestParallelReader::fileChangingWhileRead_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("addresses");
     for (int workers : {1, 2}) {
-        for (const char *change : {"shrinks", "grows", "vanishes", "replaced"})
-            QTest::newRow(qPrintable(
-                QStringLiteral("%1, %2 workers").arg(QLatin1String(change)).arg(workers)))
-                << QString::fromLatin1(change) << workers;
+        for (const char *change : {"shrinks", "grows", "vanishes", "replaced"}) {
+            // 100,000 addresses make a file long enough to be read through a mapping, whose
+            // lost pages raise SIGBUS when it shrinks.
+            for (const int addresses : {5000, 100000})
+                QTest::addRow("%s, %d workers, %d addresses", change, workers, addresses)
+                    << QString::fromLatin1(change) << workers << addresses;
+        }
     }
 }
 
@@ -310,8 +314,9 @@ void TestParallelReader::fileChangingWhileRead()
     // that one of the versions holds, never a crash or a hang.
     QFETCH(QString, change);
     QFETCH(int, workers);
+    QFETCH(int, addresses);
     QByteArray before;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < addresses; ++i)
         before += "first" + QByteArray::number(i).replace('0', 'o').replace('1', 'l')
             + "@example.com ";
     const QByteArray appended = " appended.later@example.org ";

@@ -8,9 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
+#include <functional>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace trawlix;
 
@@ -88,6 +95,43 @@ std::set<std::string> asSet(const QStringList &entries)
     return set;
 }
 
+// The process's address space now, in bytes (VmSize).
+qint64 addressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmSize:") {
+            qint64 kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+    }
+    return -1;
+}
+
+// Runs `work` in a child process that may map no more than `extra` bytes beyond what it
+// has now; true when it finished and gave true.
+bool withinAddressSpace(qint64 extra, const std::function<bool()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlim_t most = rlim_t(addressSpace() + extra);
+        const struct rlimit limit = {most, most};
+        bool done = false;
+        if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+            try {
+                done = work();
+            } catch (const std::bad_alloc &) {
+            }
+        }
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class TestRecogniser : public QObject
@@ -104,6 +148,8 @@ private slots:
     void lastAddressWithoutLineBreak();
     void utf16YieldsNothing();
     void veryLongTokens();
+    void longTokenCostsItsOwnLength_data();
+    void longTokenCostsItsOwnLength();
     void removingFileFeedsOnlyTheRemovingBatch();
     void repeatedAndManyDistinctAddresses();
     void pendingTokenEndsWithItsFile();
@@ -309,6 +355,40 @@ void TestRecogniser::veryLongTokens()
     const QByteArray dotsThenAddress = "ab" + QByteArray(100000, '.') + "x@example.zz";
     QCOMPARE(harvest(dotsThenAddress, false, 4096),
              QStringList{QString::fromLatin1(dotsThenAddress)});
+}
+
+void TestRecogniser::longTokenCostsItsOwnLength_data()
+{
+    QTest::addColumn<QByteArray>("middle");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<qsizetype>("entries");
+    // Regression: a token of 1 GiB took 2.1 GB while it ran over blocks, 5.3 GB once kept.
+    QTest::newRow("no @: only the token") << QByteArray("aaaa") << 1 << qsizetype(0);
+    QTest::newRow("an address: the token and its entry") << QByteArray("@b.c") << 2 << qsizetype(1);
+}
+
+void TestRecogniser::longTokenCostsItsOwnLength()
+{
+    QFETCH(QByteArray, middle);
+    QFETCH(int, copies);
+    QFETCH(qsizetype, entries);
+    constexpr qint64 kHalf = 128 * 1024 * 1024;
+    constexpr qint64 kSlack = 48 * 1024 * 1024;
+    const QByteArray block(kReadBlockSize, 'a');
+    const bool done = withinAddressSpace(copies * 2 * kHalf + kSlack, [&] {
+        const AddressOrder order;
+        WorkingList batch(order);
+        Recogniser recogniser;
+        recogniser.getnumbers(false);
+        for (qint64 fed = 0; fed < kHalf; fed += block.size())
+            recogniser.feed(block, batch);
+        recogniser.feed(middle, batch);
+        for (qint64 fed = 0; fed < kHalf; fed += block.size())
+            recogniser.feed(block, batch);
+        recogniser.endOfFile(batch);
+        return batch.size() == entries;
+    });
+    QVERIFY(done);
 }
 
 void TestRecogniser::removingFileFeedsOnlyTheRemovingBatch()

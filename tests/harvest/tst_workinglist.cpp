@@ -183,7 +183,15 @@ void TestWorkingList::behavesLikeSortedInsert()
                 const int count = 1 + pick(most);
                 for (int i = 0; i < count; ++i) {
                     const QString entry = randomEntry(random, spread);
-                    list.add(entry);
+                    // Half of them as Latin-1 bytes, as the recogniser adds them.
+                    const bool latin1 = std::all_of(entry.begin(), entry.end(),
+                                                    [](QChar c) { return c.unicode() <= 0xFF; });
+                    if (latin1 && pick(2)) {
+                        const QByteArray bytes = entry.toLatin1();
+                        list.add(QLatin1StringView(bytes));
+                    } else {
+                        list.add(entry);
+                    }
                     plain.add(entry);
                 }
                 break;
@@ -294,6 +302,10 @@ void TestWorkingList::keepsEachTextAsGiven()
     list.add(QStringLiteral("zzz@example.com"));
     QVERIFY(list.entries().contains(text));
     QCOMPARE(list.at(list.indexOf(text)), text);
+    QStringList held; // as they are held, for writers of bytes
+    list.forEachText(0, list.size(),
+                     [&held](QAnyStringView entry) { held.append(entry.toString()); });
+    QCOMPARE(held, list.entries());
     WorkingList removing(order);
     removing.add(text);
     list.removeExact(removing);

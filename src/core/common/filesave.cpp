@@ -29,20 +29,9 @@ int writeAll(int fd, QByteArrayView bytes)
 
 namespace {
 
-// Writes into what is at `path`; `flags` add to O_WRONLY. A regular file is synced, so that
-// a disk that fills up late still shows here.
-int writeInto(const QByteArray &path, QByteArrayView bytes, int flags)
+int openInto(const QByteArray &path, int flags)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, 0666);
-    if (fd < 0)
-        return errno;
-    int error = writeAll(fd, bytes);
-    struct stat status;
-    if (error == 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
+    return ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, 0666);
 }
 
 // A new file beside `target`, made with O_EXCL so that it is never one that was there.
@@ -53,56 +42,111 @@ int createTemporary(const QByteArray &target, QByteArray *temporary)
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temporary = folder + ".trawlix-"
             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(temporary->constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd = openInto(*temporary, O_CREAT | O_EXCL);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-int replaceRegular(const QByteArray &target, const struct stat *old, QByteArrayView bytes)
+} // namespace
+
+StreamedSave::StreamedSave(const QByteArray &nativePath)
 {
-    QByteArray temporary;
-    const int fd = createTemporary(target, &temporary);
-    if (fd < 0) {
-        if (errno == EACCES || errno == EPERM)
-            return writeInto(target, bytes, O_CREAT | O_TRUNC);
-        return errno;
+    struct stat status;
+    const bool exists = ::stat(nativePath.constData(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        m_error = errno;
+        return;
     }
-    if (old) {
+    if (exists && !S_ISREG(status.st_mode)) {
+        m_fd = openInto(nativePath, 0);
+        if (m_fd < 0)
+            m_error = errno;
+        return;
+    }
+    m_target = nativePath;
+    if (exists) {
+        // Replaced where the link points, so that the link stays.
+        char *resolved = ::realpath(nativePath.constData(), nullptr);
+        if (!resolved) {
+            m_error = errno;
+            return;
+        }
+        m_target = QByteArray(resolved);
+        std::free(resolved);
+    }
+    m_fd = createTemporary(m_target, &m_temporary);
+    if (m_fd < 0) {
+        const int refused = errno;
+        m_temporary.clear();
+        if (refused != EACCES && refused != EPERM) {
+            m_error = refused;
+            return;
+        }
+        m_fd = openInto(m_target, O_CREAT | O_TRUNC);
+        if (m_fd < 0)
+            m_error = errno;
+        return;
+    }
+    if (exists) {
         // Ownership only changes hands for root; for anyone else this fails and is not needed.
-        [[maybe_unused]] const int owned = ::fchown(fd, old->st_uid, old->st_gid);
-        ::fchmod(fd, old->st_mode & 07777);
+        [[maybe_unused]] const int owned = ::fchown(m_fd, status.st_uid, status.st_gid);
+        ::fchmod(m_fd, status.st_mode & 07777);
     }
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.constData());
-    return error;
 }
 
-} // namespace
+StreamedSave::~StreamedSave()
+{
+    drop();
+}
+
+void StreamedSave::drop()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+bool StreamedSave::write(QByteArrayView bytes)
+{
+    if (m_error == 0 && m_fd >= 0)
+        m_error = writeAll(m_fd, bytes);
+    return m_error == 0;
+}
+
+int StreamedSave::finish()
+{
+    if (m_fd < 0) {
+        drop();
+        return m_error;
+    }
+    // A regular file is synced, so that a disk that fills up late still shows here.
+    struct stat status;
+    if (m_error == 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode)
+        && ::fsync(m_fd) != 0)
+        m_error = errno;
+    if (::close(m_fd) != 0 && m_error == 0)
+        m_error = errno;
+    m_fd = -1;
+    if (m_error == 0 && !m_temporary.isEmpty()) {
+        if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+            m_error = errno;
+        else
+            m_temporary.clear();
+    }
+    drop();
+    return m_error;
+}
 
 int saveFile(const QByteArray &nativePath, QByteArrayView bytes)
 {
-    struct stat status;
-    if (::stat(nativePath.constData(), &status) != 0)
-        return errno == ENOENT ? replaceRegular(nativePath, nullptr, bytes) : errno;
-    if (!S_ISREG(status.st_mode))
-        return writeInto(nativePath, bytes, 0);
-    // Replaced where the link points, so that the link stays.
-    char *resolved = ::realpath(nativePath.constData(), nullptr);
-    if (!resolved)
-        return errno;
-    const QByteArray target(resolved);
-    std::free(resolved);
-    return replaceRegular(target, &status, bytes);
+    StreamedSave save(nativePath);
+    save.write(bytes);
+    return save.finish();
 }
 
 } // namespace trawlix

@@ -1,5 +1,7 @@
 #include "harvest/addressorder.h"
 
+#include "harvest/foldedbytes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,20 @@ AddressOrder::AddressOrder(const QLocale &locale)
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_name = collationName(locale);
     m_weights = weightsFor(m_name, m_collator);
+    if (m_weights) {
+        // Each character's weight above the one before, a capital's that of its small letter.
+        m_bytewise = true;
+        std::uint8_t last = 0;
+        for (char16_t c = kFirstPlain; c <= kLastPlain; ++c) {
+            const std::uint8_t w = (*m_weights)[c];
+            if (c >= u'A' && c <= u'Z') {
+                m_bytewise = m_bytewise && w == (*m_weights)[c - u'A' + u'a'];
+                continue;
+            }
+            m_bytewise = m_bytewise && w > last;
+            last = w;
+        }
+    }
 }
 
 int AddressOrder::compare(QStringView a, QStringView b) const
@@ -87,11 +103,70 @@ int AddressOrder::comparePlain(QStringView a, QStringView b) const
     return compareByWeights(*m_weights, a, b);
 }
 
+namespace {
+
+void mixWord(std::uint64_t &h, std::uint64_t word)
+{
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+}
+
+std::uint32_t finish(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0x94d049bb133111ebull;
+    h ^= h >> 29;
+    return std::uint32_t(h >> 32) ^ std::uint32_t(h);
+}
+
+// The hash of a plain text by its folded bytes, eight to a word, the first byte lowest.
+bool hashFolded(const unsigned char *text, qsizetype length, std::uint32_t *hash)
+{
+    const char *bytes = reinterpret_cast<const char *>(text);
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ std::uint64_t(length);
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const std::uint64_t word = folded::load(bytes + i, 8);
+        if (!folded::printable(word, 8))
+            return false;
+        mixWord(h, folded::fold(word));
+    }
+    std::uint64_t word = 0;
+    if (i < length) {
+        word = folded::loadAt(bytes, std::size_t(length), std::size_t(i));
+        if (!folded::printable(word, std::size_t(length - i)))
+            return false;
+    }
+    *hash = finish(h, folded::fold(word));
+    return true;
+}
+
+bool hashFolded(const char16_t *text, qsizetype length, std::uint32_t *hash)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ std::uint64_t(length);
+    std::uint64_t word = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        if (c < kFirstPlain || c > kLastPlain)
+            return false;
+        word |= std::uint64_t(std::uint8_t(folded::foldChar(char(c)))) << (8 * (i & 7));
+        if ((i & 7) == 7) {
+            mixWord(h, word);
+            word = 0;
+        }
+    }
+    *hash = finish(h, word);
+    return true;
+}
+
+} // namespace
+
 template<typename Char>
 bool AddressOrder::hashWeights(const Char *text, qsizetype length, std::uint32_t *hash) const
 {
     if (!m_weights)
         return false;
+    if (m_bytewise)
+        return hashFolded(text, length, hash);
     // Eight weights to a word, one multiply per word: hashing runs once per address added.
     std::uint64_t h = 0x9e3779b97f4a7c15ull ^ std::uint64_t(length);
     std::uint64_t word = 0;

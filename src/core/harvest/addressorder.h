@@ -51,6 +51,10 @@ public:
     // false (and `hash` untouched) when the text is not plain.
     bool plainHash(QStringView text, std::uint32_t *hash) const;
     bool plainHash(QLatin1StringView text, std::uint32_t *hash) const;
+    // True when the plain weights follow the byte values themselves, capitals folded onto
+    // small letters (the C locale): plain texts then compare and hash as their bytes,
+    // eight at a time (see foldedbytes.h), with the same results as by their weights.
+    bool plainIsBytewise() const { return m_bytewise; }
     // Whether `other` orders every pair of strings as this order does (the same locale),
     // so that lists under the two can share their hashes and sorting.
     bool sameOrderAs(const AddressOrder &other) const { return m_name == other.m_name; }
@@ -71,6 +75,7 @@ private:
     QCollator m_collator;
     QString m_name; // collationName of the locale
     std::shared_ptr<const Weights> m_weights;
+    bool m_bytewise = false;
 };
 
 } // namespace trawlix

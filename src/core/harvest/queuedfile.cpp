@@ -1,5 +1,6 @@
 #include "harvest/queuedfile.h"
 
+#include "harvest/mappedread.h"
 #include "harvest/recogniser.h"
 #include "harvest/workinglist.h"
 
@@ -33,13 +34,13 @@ ssize_t readSome(int fd, char *buffer, std::size_t size, qint64 offset)
 }
 
 // Reads from `begin` (-1: wherever a stream stands, by read()) up to `end` (-1: the end).
+// `done` bytes of the range were read before, for the observer.
 ReadOutcome readBlocks(int fd, qint64 begin, qint64 end, Recogniser &recogniser, WorkingList &batch,
-                       const ReadObserver &observer, qsizetype blockSize)
+                       const ReadObserver &observer, qsizetype blockSize, qint64 done = 0)
 {
     const std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize)]);
     const bool positioned = begin >= 0;
     qint64 offset = std::max<qint64>(begin, 0);
-    qint64 done = 0;
     while (end < 0 || offset < end) {
         if (isCancelled(observer)) {
             recogniser.discardPending();
@@ -91,7 +92,28 @@ ReadOutcome readFileRange(const OpenedFile &file, qint64 begin, qint64 end, Reco
                           WorkingList &batch, const ReadObserver &observer, qsizetype blockSize)
 {
     ::posix_fadvise(file.fd, off_t(begin), end < 0 ? 0 : off_t(end - begin), POSIX_FADV_SEQUENTIAL);
-    return readBlocks(file.fd, begin, end, recogniser, batch, observer, blockSize);
+    // What the file holds now is mapped, if it is long enough; what it has grown by since,
+    // or what could not be mapped, is read.
+    qint64 done = 0;
+    struct stat status;
+    if (::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const qint64 stop
+            = end < 0 ? qint64(status.st_size) : std::min<qint64>(end, status.st_size);
+        if (stop - begin >= kMapFrom) {
+            switch (
+                readMapped(file.fd, begin, stop, recogniser, batch, observer, blockSize, done)) {
+            case MappedRead::Cancelled:
+                recogniser.discardPending();
+                return ReadOutcome::Cancelled;
+            case MappedRead::Shrank: // as a read meeting the new end would
+                return ReadOutcome::Completed;
+            case MappedRead::Done:
+            case MappedRead::NotMapped:
+                break;
+            }
+        }
+    }
+    return readBlocks(file.fd, begin + done, end, recogniser, batch, observer, blockSize, done);
 }
 
 ReadOutcome readOpenedFile(const OpenedFile &file, Recogniser &recogniser, WorkingList &batch,

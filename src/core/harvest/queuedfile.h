@@ -62,10 +62,11 @@ struct OpenedFile
 bool openQueuedFile(const QByteArray &path, bool regularOnly, OpenedFile *file);
 
 // Reads bytes `begin` up to `end` (-1: to the end of the file, however long it has become)
-// of an opened regular file through the recogniser into `batch` by positioned reads
-// (pread), so that parts of one file read at once on several threads all come through the
-// one descriptor, and ends the pending token at the end of the range. A file that shrank
-// ends early and counts as completed. Call recogniser.getnumbers() first. The observer's
+// of an opened regular file through the recogniser into `batch`, through the one descriptor,
+// so that parts of one file read at once on several threads all come from the same file,
+// and ends the pending token at the end of the range. A range of kMapFrom bytes or more is
+// mapped (mappedread.h), what the file has grown by since it was sized is read by pread. A
+// file that shrank ends early and counts as completed, mapped or not. Call recogniser.getnumbers() first. The observer's
 // sizes count from `begin`. The descriptor stays open.
 ReadOutcome readFileRange(const OpenedFile &file, qint64 begin, qint64 end, Recogniser &recogniser,
                           WorkingList &batch, const ReadObserver &observer = {},

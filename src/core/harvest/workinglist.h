@@ -2,6 +2,8 @@
 
 #include "harvest/addressorder.h"
 
+#include <QAnyStringView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,9 @@ public:
     const AddressOrder &order() const { return *m_order; }
 
     void add(const QString &entry);
+    // The same for an entry of Latin-1 bytes, as the recogniser finds them: no conversion on
+    // the way in.
+    void add(QLatin1StringView entry);
     // Adds every entry of `other` (entries already held, in any letter case, are ignored).
     void addAll(const WorkingList &other);
 
@@ -55,6 +60,10 @@ public:
     // reading without making a QString of each entry.
     void forEachEntry(qsizetype first, qsizetype count,
                       const std::function<void(QStringView)> &visit) const;
+    // The same entries as they are held, Latin-1 or UTF-16, without converting them: for
+    // writers that want bytes.
+    void forEachText(qsizetype first, qsizetype count,
+                     const std::function<void(QAnyStringView)> &visit) const;
     // The index of the entry equal to `entry` under the order, or -1.
     qsizetype indexOf(QStringView entry) const;
 
