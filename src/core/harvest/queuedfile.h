@@ -66,8 +66,8 @@ bool openQueuedFile(const QByteArray &path, bool regularOnly, OpenedFile *file);
 // so that parts of one file read at once on several threads all come from the same file,
 // and ends the pending token at the end of the range. A range of kMapFrom bytes or more is
 // mapped (mappedread.h), what the file has grown by since it was sized is read by pread. A
-// file that shrank ends early and counts as completed, mapped or not. Call recogniser.getnumbers() first. The observer's
-// sizes count from `begin`. The descriptor stays open.
+// file that shrank ends early and counts as completed, mapped or not. Call recogniser.getnumbers()
+// first. The observer's sizes count from `begin`. The descriptor stays open.
 ReadOutcome readFileRange(const OpenedFile &file, qint64 begin, qint64 end, Recogniser &recogniser,
                           WorkingList &batch, const ReadObserver &observer = {},
                           qsizetype blockSize = kReadBlockSize);
