@@ -633,6 +633,7 @@ void TestExportCommands::progressSteps_data()
     const QString shown = QStringLiteral("shown");
     const QString hidden = QStringLiteral("hidden");
     const QString buildingPage = QStringLiteral("Building Web Page...Please Wait");
+    // While the file is written the main window goes on painting (the write runs beside it).
 
     QTest::newRow("whole list, delimited") << "saveListAsText" << true
                                            << QStringList{dialog,
@@ -641,6 +642,7 @@ void TestExportCommands::progressSteps_data()
                                                           shown,
                                                           "Building Delimited File...Please Wait",
                                                           "Saving File....Please Wait",
+                                                          repainted,
                                                           on,
                                                           hidden};
     QTest::newRow("whole list, delimited, cancelled")
@@ -653,22 +655,24 @@ void TestExportCommands::progressSteps_data()
                        shown,
                        "Building Delimited Text File...Please Wait",
                        "Save Delimited File...Please Wait",
+                       repainted,
                        hidden,
                        on};
     QTest::newRow("selection, delimited, cancelled")
         << "saveSelectionAsText" << false << QStringList{off, busyDialog, on};
     QTest::newRow("whole list, web page")
         << "saveListAsWebPage" << true
-        << QStringList{dialog, repainted,    off,
-                       shown,  buildingPage, "Saving HTML File...Please Wait",
-                       on,     hidden};
+        << QStringList{dialog,    repainted,    off,
+                       shown,     buildingPage, "Saving HTML File...Please Wait",
+                       repainted, on,           hidden};
     QTest::newRow("whole list, web page, cancelled")
         << "saveListAsWebPage" << false << QStringList{dialog};
     // The selection shows its first caption before it takes the busy look.
     QTest::newRow("selection, web page")
         << "saveSelectionAsWebPage" << true
-        << QStringList{dialog, shown, buildingPage, repainted, off, "Saving HTML File..Please Wait",
-                       on,     hidden};
+        << QStringList{dialog,    shown, buildingPage,
+                       repainted, off,   "Saving HTML File..Please Wait",
+                       repainted, on,    hidden};
     QTest::newRow("selection, web page, cancelled")
         << "saveSelectionAsWebPage" << false << QStringList{dialog};
 }

@@ -18,6 +18,9 @@ private slots:
     void setEntriesIsOneResetWhetherSortedOrNot();
     void sortedInputGivesTheSameListAsShuffledInput();
     void clearEmptiesInOneReset();
+    void setListShowsAScanListInOneReset();
+    void removeEntries_data();
+    void removeEntries();
 };
 
 void TestAddressListModel::addEntryKeepsOrderAndIgnoresCaseVariants()
@@ -152,6 +155,60 @@ void TestAddressListModel::clearEmptiesInOneReset()
     QCOMPARE(resets.size(), 1);
     QCOMPARE(model.count(), 0);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestAddressListModel::setListShowsAScanListInOneReset()
+{
+    AddressListModel model;
+    model.addEntry(QStringLiteral("old@example.com"));
+    trawlix::WorkingList scanned(model.order());
+    for (const char *address : {"zed@example.com", "amy@example.com", "Bob@example.com"})
+        scanned.add(QString::fromLatin1(address));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    model.setList(scanned);
+    scanned.add(QStringLiteral("later@example.com")); // the scan's list goes on alone
+
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(model.entries(),
+             QStringList({"amy@example.com", "Bob@example.com", "zed@example.com"}));
+    QCOMPARE(model.data(model.index(1)).toString(), QStringLiteral("Bob@example.com"));
+    QVERIFY(model.addEntry(QStringLiteral("carl@example.com")));
+    QCOMPARE(scanned.size(), 4); // and the model's additions stay in the model
+}
+
+void TestAddressListModel::removeEntries_data()
+{
+    QTest::addColumn<QStringList>("removals");
+    QTest::addColumn<QStringList>("kept");
+    const QString a = QStringLiteral("a@example.com");
+    const QString b = QStringLiteral("B@example.com");
+    const QString c = QStringLiteral("c@example.com");
+    QTest::newRow("one in the middle") << QStringList{b} << QStringList{a, c};
+    QTest::newRow("all") << QStringList{c, a, b} << QStringList{};
+    QTest::newRow("another letter case stays")
+        << QStringList{QStringLiteral("b@example.com")} << QStringList{a, b, c};
+    QTest::newRow("none") << QStringList{} << QStringList{a, b, c};
+}
+
+void TestAddressListModel::removeEntries()
+{
+    QFETCH(QStringList, removals);
+    QFETCH(QStringList, kept);
+    AddressListModel model;
+    model.setEntries({"c@example.com", "a@example.com", "B@example.com"});
+    trawlix::WorkingList removing(model.order());
+    for (const QString &entry : std::as_const(removals))
+        removing.add(entry);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    model.removeEntries(removing);
+
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(model.entries(), kept);
+    QCOMPARE(model.rowCount(), kept.size());
 }
 
 QTEST_GUILESS_MAIN(TestAddressListModel)

@@ -5,6 +5,7 @@
 #include "harvest/workinglist.h"
 
 #include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QStringList>
 
@@ -204,6 +205,15 @@ private:
 
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
     void queueAdding(const QStringList &paths);
+    // Puts `entries` at the end of the file queue in one go.
+    void appendToQueue(const QStringList &entries);
+
+    // Marks the window busy (commands refused, the close box too) while whole-list work
+    // lets events through; restored when the returned guard goes.
+    [[nodiscard]] QScopedValueRollback<bool> busyWhileAnswering()
+    {
+        return QScopedValueRollback<bool>(m_busy, true);
+    }
 
     // Editing commands
     // One selection pass: progress window, gauge stepped from the last entry up to the

@@ -5,6 +5,7 @@
 // changes the list, its selection or a setting.
 #include "app/mainwindow.h"
 
+#include "app/answering.h"
 #include "app/gauge.h"
 #include "app/progresswindow.h"
 #include "common/textfilewriter.h"
@@ -17,6 +18,18 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// Builds a file's bytes and writes them on a thread of their own, the window answering.
+// `build` takes the entries away with it, so that they are freed there too.
+void buildAndWrite(const QString &path, const std::function<QByteArray()> &build)
+{
+    trawlix::runAnswering([&] { trawlix::writeTextFile(path, build()); });
+}
+
+} // namespace
 
 QString MainWindow::delimiterForCode(const QString &code, const QString &otherwise)
 {
@@ -31,21 +44,28 @@ QString MainWindow::qualifierForCode(const QString &code, const QString &otherwi
 QStringList MainWindow::wholeList()
 {
     const int length = passLength();
-    for (int index = 0; index < length; ++index)
-        m_progress->gauge()->setPosition(index + 1);
-    return m_addresses->entries().mid(0, length);
+    QStringList entries;
+    entries.reserve(length);
+    trawlix::AnsweringLoop answering;
+    m_addresses->list().forEachEntry(0, length, [&](QStringView entry) {
+        entries.append(entry.toString());
+        m_progress->gauge()->setPosition(int(entries.size()));
+        answering.tick();
+    });
+    return entries;
 }
 
 QStringList MainWindow::selectedEntries()
 {
     const QList<bool> selected = m_addressView->selectionFlags();
-    const QStringList &entries = m_addresses->entries();
     const int length = std::min<int>(passLength(), int(selected.size()));
     QStringList chosen;
+    trawlix::AnsweringLoop answering;
     for (int index = 0; index < length; ++index) {
         m_progress->gauge()->setPosition(index + 1);
         if (selected.at(index))
-            chosen.append(entries.at(index));
+            chosen.append(m_addresses->entryAt(index));
+        answering.tick();
     }
     return chosen;
 }
@@ -85,14 +105,15 @@ void MainWindow::saveListAsText()
     setUpDelimitedDialog();
     const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
+        const auto busy = busyWhileAnswering();
         beginProgress();
         repaintNow();
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Delimited File...Please Wait"));
-        const QStringList entries = wholeList();
+        QStringList entries = wholeList();
         updateProgress(false, 0, 0, QStringLiteral("Saving File....Please Wait"));
-        trawlix::writeTextFile(path, delimitedFile(entries));
+        buildAndWrite(path, [&] { return delimitedFile(std::exchange(entries, {})); });
         endProgress();
     }
     m_progress->hide();
@@ -108,12 +129,13 @@ void MainWindow::saveSelectionAsText()
     setUpDelimitedDialog();
     const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
+        const auto busy = busyWhileAnswering();
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Delimited Text File...Please Wait"));
-        const QStringList entries = selectedEntries();
+        QStringList entries = selectedEntries();
         updateProgress(false, 0, 0, QStringLiteral("Save Delimited File...Please Wait"));
-        trawlix::writeTextFile(path, delimitedFile(entries));
+        buildAndWrite(path, [&] { return delimitedFile(std::exchange(entries, {})); });
     }
     m_progress->hide();
     endProgress();
@@ -126,14 +148,15 @@ void MainWindow::saveListAsWebPage()
     setUpWebPageDialog();
     const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
+        const auto busy = busyWhileAnswering();
         repaintNow();
         beginProgress();
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Web Page...Please Wait"));
-        const QStringList entries = wholeList();
+        QStringList entries = wholeList();
         updateProgress(false, 0, 0, QStringLiteral("Saving HTML File...Please Wait"));
-        trawlix::writeTextFile(path, trawlix::webPage(entries));
+        buildAndWrite(path, [&] { return trawlix::webPage(std::exchange(entries, {})); });
         endProgress();
     }
     m_pageEntries.clear();
@@ -151,6 +174,7 @@ void MainWindow::saveSelectionAsWebPage()
     setUpWebPageDialog();
     const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
+        const auto busy = busyWhileAnswering();
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Web Page...Please Wait"));
@@ -158,7 +182,7 @@ void MainWindow::saveSelectionAsWebPage()
         beginProgress();
         m_pageEntries = selectedEntries();
         updateProgress(false, 0, 0, QStringLiteral("Saving HTML File..Please Wait"));
-        trawlix::writeTextFile(path, trawlix::webPage(m_pageEntries));
+        buildAndWrite(path, [this] { return trawlix::webPage(std::exchange(m_pageEntries, {})); });
     }
     endProgress();
     m_progress->hide();

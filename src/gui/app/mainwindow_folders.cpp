@@ -9,6 +9,7 @@
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
+#include <QScrollBar>
 #include <QStringListModel>
 
 void MainWindow::setUpFolderCommands()
@@ -48,10 +49,28 @@ void MainWindow::openFiles(const QStringList &paths)
 
 void MainWindow::queueAdding(const QStringList &paths)
 {
-    const QStringList files = trawlix::filesToQueue(paths);
-    const int first = m_fileQueue->rowCount();
-    m_fileQueue->insertRows(first, int(files.size()));
-    for (int row = 0; row < files.size(); ++row)
-        m_fileQueue->setData(m_fileQueue->index(first + row),
-                             trawlix::queueEntry(files[row], trawlix::FileMode::Adding));
+    QStringList entries;
+    for (const QString &file : trawlix::filesToQueue(paths))
+        entries.append(trawlix::queueEntry(file, trawlix::FileMode::Adding));
+    appendToQueue(entries);
+}
+
+void MainWindow::appendToQueue(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    // One reset instead of a change per entry (tens of thousands from a folder); the
+    // current entry, the selection and the scrolling stay as they were.
+    const int current = m_fileQueueView->currentIndex().row();
+    const QList<bool> selected = m_fileQueueView->selectionFlags();
+    const int down = m_fileQueueView->verticalScrollBar()->value();
+    const int across = m_fileQueueView->horizontalScrollBar()->value();
+    m_fileQueue->setStringList(m_fileQueue->stringList() + entries);
+    if (current >= 0)
+        m_fileQueueView->selectionModel()->setCurrentIndex(m_fileQueue->index(current),
+                                                           QItemSelectionModel::NoUpdate);
+    if (selected.contains(true))
+        m_fileQueueView->setSelectionFlags(selected);
+    m_fileQueueView->verticalScrollBar()->setValue(down);
+    m_fileQueueView->horizontalScrollBar()->setValue(across);
 }

@@ -1,6 +1,7 @@
 // Scan commands of the main window: queueing files, scanning them, the list's capacity.
 #include "app/mainwindow.h"
 
+#include "app/answering.h"
 #include "app/gauge.h"
 #include "app/progresswindow.h"
 #include "app/statusline.h"
@@ -56,6 +57,10 @@ int gaugeShift(qint64 size)
     return shift;
 }
 
+// Batches from this size on are merged beside the GUI thread: a thread per small file
+// would cost more than it saves.
+constexpr qsizetype LargeBatch = 50000;
+
 } // namespace
 
 void MainWindow::setUpScanCommands()
@@ -103,10 +108,7 @@ void MainWindow::queueFiles(const QString &title, trawlix::FileMode mode)
     m_chosenFiles.clear();
     for (const QString &path : chosen)
         m_chosenFiles.append(trawlix::queueEntry(path, mode));
-    const int first = m_fileQueue->rowCount();
-    m_fileQueue->insertRows(first, int(m_chosenFiles.size()));
-    for (int row = 0; row < m_chosenFiles.size(); ++row)
-        m_fileQueue->setData(m_fileQueue->index(first + row), m_chosenFiles.at(row));
+    appendToQueue(m_chosenFiles);
 }
 
 void MainWindow::clearQueue()
@@ -139,8 +141,8 @@ void MainWindow::scan()
     m_scanEnded = false;
     m_scanError = nullptr;
     m_shownFile = -1;
-    // The address list is already sorted and unique in the same order.
-    *m_master = WorkingList::fromSortedUnique(order, m_addresses->entries());
+    // The address list's own entries, shared until the scan adds to them.
+    *m_master = m_addresses->list();
 
     try {
         dropScannedEntries();
@@ -285,7 +287,17 @@ void MainWindow::fileRead(trawlix::FileRead &read)
     const QModelIndex index = m_fileQueue->index(int(read.index));
     m_fileQueue->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
     updateStatus();
-    m_session->apply(read);
+    // Merging a batch of many thousands takes a while: on a thread of its own, the window
+    // answering meanwhile, when no overflow page (which may ask where to save it) can come
+    // of it. The pump is not re-entered meanwhile (m_pumping).
+    const qsizetype batchSize = read.batch ? read.batch->size() : 0;
+    if (batchSize >= LargeBatch
+        && m_master->size() + batchSize <= trawlix::capacityLimit(m_settings->listMax)) {
+        trawlix::ScanSession &session = *m_session;
+        trawlix::runAnswering([&session, &read] { session.apply(read); });
+    } else {
+        m_session->apply(read);
+    }
 }
 
 void MainWindow::cancelScan()
@@ -322,7 +334,15 @@ void MainWindow::finishScan()
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
     updateProgress(false, 0, 0, RebuildingCaption);
-    m_addresses->setEntries(m_master->entries()); // one reset: no entry stays selected
+    // Sorting millions of entries takes a while: on a thread of its own, the window
+    // answering meanwhile. The master list is the scan's own (or still shared with the
+    // model's list, which is sorted already, so this only reads it).
+    WorkingList &master = *m_master;
+    trawlix::runAnswering([&master] {
+        if (!master.isEmpty())
+            master.at(0); // reading sorts
+    });
+    m_addresses->setList(master); // one reset: no entry stays selected
     m_busy = false;
     updateStatus();
     m_master->clear();

@@ -1,9 +1,5 @@
 #include "list/addresslistmodel.h"
 
-#include "harvest/workinglist.h"
-
-#include <algorithm>
-
 AddressListModel::AddressListModel(QObject *parent)
     : AddressListModel(trawlix::AddressOrder(), parent)
 {}
@@ -11,77 +7,83 @@ AddressListModel::AddressListModel(QObject *parent)
 AddressListModel::AddressListModel(const trawlix::AddressOrder &order, QObject *parent)
     : QAbstractListModel(parent)
     , m_order(order)
+    , m_list(m_order)
 {}
 
 qsizetype AddressListModel::lowerBound(const QString &text) const
 {
-    const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), text,
-                                     [this](const QString &held, const QString &wanted) {
-                                         return m_order.lessThan(held, wanted);
-                                     });
-    return it - m_entries.cbegin();
+    qsizetype low = 0;
+    qsizetype high = m_list.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (m_order.lessThan(m_list.at(middle), text))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 bool AddressListModel::containsEqual(const QString &text) const
 {
-    const qsizetype at = lowerBound(text);
-    return at < m_entries.size() && m_order.equal(m_entries.at(at), text);
+    return m_list.indexOf(text) >= 0;
 }
 
 bool AddressListModel::addEntry(const QString &text)
 {
-    const qsizetype at = lowerBound(text);
-    if (at < m_entries.size() && m_order.equal(m_entries.at(at), text))
+    if (containsEqual(text))
         return false;
+    const qsizetype at = lowerBound(text);
     beginInsertRows(QModelIndex(), int(at), int(at));
-    m_entries.insert(at, text);
+    m_list.add(text);
     endInsertRows();
-    return true;
-}
-
-bool AddressListModel::isSortedUnique(const QStringList &entries) const
-{
-    for (qsizetype i = 1; i < entries.size(); ++i) {
-        if (!m_order.lessThan(entries.at(i - 1), entries.at(i)))
-            return false;
-    }
     return true;
 }
 
 void AddressListModel::setEntries(const QStringList &entries)
 {
-    QStringList settled;
-    if (isSortedUnique(entries)) {
-        settled = entries;
-    } else {
-        trawlix::WorkingList list(m_order);
-        for (const QString &entry : entries)
-            list.add(entry);
-        settled = list.entries();
-    }
+    trawlix::WorkingList list(m_order);
+    for (const QString &entry : entries)
+        list.add(entry);
+    if (!list.isEmpty())
+        list.at(0); // reading sorts: here, not at the first paint
+    setList(list);
+}
+
+void AddressListModel::setList(const trawlix::WorkingList &list)
+{
+    Q_ASSERT(list.order().sameOrderAs(m_order));
     beginResetModel();
-    m_entries = std::move(settled);
+    m_list = trawlix::WorkingList(m_order);
+    m_list.addAll(list); // an empty list takes the other's entries over, shared
+    endResetModel();
+}
+
+void AddressListModel::removeEntries(const trawlix::WorkingList &removals)
+{
+    beginResetModel();
+    m_list.removeExact(removals);
     endResetModel();
 }
 
 void AddressListModel::clear()
 {
     beginResetModel();
-    m_entries.clear();
+    m_list.clear();
     endResetModel();
 }
 
 int AddressListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : int(m_list.size());
 }
 
 QVariant AddressListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.size())
+    if (!index.isValid() || index.row() >= m_list.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_entries.at(index.row());
+        return m_list.at(index.row());
     return {};
 }
 

@@ -2,15 +2,27 @@
 
 #include "list/listentrydelegate.h"
 #include "list/listselection.h"
+#include "list/widestentry.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 
+namespace {
+
+constexpr int LayoutBatch = 100000;
+
+} // namespace
+
 EntryListView::EntryListView(QWidget *parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
+    // Laying out millions of entries at once would hold the window for a tenth of a second
+    // and more: a batch at a time, events handled between batches. Shorter lists are laid
+    // out at once, as before.
+    setLayoutMode(Batched);
+    setBatchSize(LayoutBatch);
     setEditTriggers(NoEditTriggers);
     setItemDelegate(new ListEntryDelegate(this));
     setColumns(0);
@@ -78,10 +90,7 @@ int EntryListView::widestEntry() const
 {
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
-    int widest = 0;
-    for (int row = 0; row < rows; ++row)
-        widest = qMax(widest, entryWidth(entryText(row)));
-    return widest;
+    return trawlix::widestEntryWidth(font(), rows, [this](int row) { return entryText(row); });
 }
 
 QString EntryListView::entryText(int row) const

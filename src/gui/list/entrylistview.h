@@ -80,12 +80,14 @@ protected:
     void deferRecalcScrollWidth();
 
     QString entryText(int row) const;
+    // The width of the widest entry as entryWidth() measures it. Here plain entries are
+    // not shaped one by one; a list box that measures otherwise measures each entry.
+    virtual int widestEntry() const;
 
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int widestEntry() const;
     void extentChanged();
     void updateGrid();
     void onRowsInserted(const QModelIndex &parent, int first, int last);

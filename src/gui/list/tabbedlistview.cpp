@@ -100,6 +100,16 @@ int TabbedListView::entryWidthZ(const QChar *entry) const
         + tabbedTextWidth(metrics, QStringView(entry), tabStops());
 }
 
+int TabbedListView::widestEntry() const
+{
+    // Tabs expand by their stops: every entry measured.
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    int widest = 0;
+    for (int row = 0; row < rows; ++row)
+        widest = qMax(widest, entryWidth(entryText(row)));
+    return widest;
+}
+
 TabStops TabbedListView::tabStops() const
 {
     TabStops stops;

@@ -43,6 +43,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    int widestEntry() const override;
 
 private:
     void setTabs(const QList<int> &tabs, bool givenInPixels);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+// The width of the widest of many entries, each with one "X" appended, as
+// QFontMetrics::horizontalAdvance gives it, without shaping every entry: a plain ASCII
+// entry's width is the sum of its characters' advances and of the kerning of each
+// neighbouring pair, both measured once per font. Entries that a font could shape otherwise
+// (beyond ASCII, controls, the letters of ligatures) are measured in full; so is everything
+// when the widest found that way does not measure the same in full.
+namespace trawlix {
+
+int widestEntryWidth(const QFont &font, int count, const std::function<QString(int)> &entryAt);
+
+} // namespace trawlix

@@ -1,0 +1,167 @@
+// The window under a real X server (run by tests/support/run-under-xvfb.sh) while millions
+// of addresses are refilled after a scan, all selected, and saved: it must go on handling
+// events. A 10 ms timer on the GUI thread ticks only when events are handled, so the
+// longest gap between its ticks is the longest time the window went unanswered.
+//
+// TRAWLIX_ANSWERING_COUNT sets how many addresses (by default 2,000,000: some seconds).
+#include "app/mainwindow.h"
+#include "list/addresslistmodel.h"
+#include "list/tabbedlistview.h"
+#include "settings/settingsstore.h"
+#include "support/mainwindowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The longest gap between ticks of a 10 ms timer, from start() to stop().
+class GapMeter : public QObject
+{
+public:
+    void start()
+    {
+        m_longest = 0;
+        m_sinceTick.start();
+        m_timer.start(10, Qt::PreciseTimer, this);
+    }
+    qint64 stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+
+protected:
+    void timerEvent(QTimerEvent *) override { tick(); }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, m_sinceTick.elapsed());
+        m_sinceTick.restart();
+    }
+
+    QBasicTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+// Generous beside the 50 ms the benchmark holds the window to: other tests share the
+// processors, yet a whole-list operation done in one piece takes many times this.
+constexpr qint64 LongestGapMs = 250;
+
+// `n` in letters (digits are not address characters by default).
+QByteArray letters(int n)
+{
+    QByteArray out;
+    do {
+        out += char('a' + n % 26);
+        n /= 26;
+    } while (n > 0);
+    return out;
+}
+
+int addressCount()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("TRAWLIX_ANSWERING_COUNT", &ok);
+    return ok && count > 0 ? count : 2000000;
+}
+
+} // namespace
+
+class TestXAnswering : public QObject, protected trawlix::MainWindowFixture<>
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { MainWindowFixture::cleanup(); }
+
+    void answersWhileAManyAddressListIsRefilledSelectedAndSaved();
+};
+
+void TestXAnswering::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        const QByteArray why = qgetenv("TRAWLIX_NO_X_SERVER");
+        QSKIP(qPrintable(QStringLiteral("needs a real X server (platform xcb), none could start: ")
+                         + (why.isEmpty()
+                                ? QStringLiteral("run through tests/support/run-under-xvfb.sh")
+                                : QString::fromLocal8Bit(why))));
+    }
+    MainWindowFixture::initTestCase();
+}
+
+void TestXAnswering::init()
+{
+    MainWindowFixture::init();
+    storeSettings([](SettingsStore &settings) { settings.listMax = QStringLiteral("999999999"); });
+    makeWindow();
+    showWindow();
+}
+
+void TestXAnswering::answersWhileAManyAddressListIsRefilledSelectedAndSaved()
+{
+    const int count = addressCount();
+    const QString path = m_start->filePath(QStringLiteral("addresses.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text;
+        for (int i = 0; i < count; ++i) {
+            // Not in list order, so that the refill has sorting to do.
+            const int n = int((qint64(i) * 7919) % count);
+            text += "user" + letters(n) + "@host" + letters(n % 97) + ".example.com\n";
+        }
+        QCOMPARE(file.write(text), text.size());
+    }
+    m_desktop->answerOpenFiles({path});
+    trigger(QStringLiteral("addFiles"));
+
+    GapMeter meter;
+    meter.start();
+    trigger(QStringLiteral("scan"));
+    const qint64 scanGap = meter.stop();
+    QCOMPARE(probe().addresses()->count(), count);
+
+    // Again: now every address the file gives is merged into a list that holds it.
+    m_desktop->answerOpenFiles({path});
+    trigger(QStringLiteral("addFiles"));
+    meter.start();
+    trigger(QStringLiteral("scan"));
+    const qint64 againGap = meter.stop();
+    QCOMPARE(probe().addresses()->count(), count);
+
+    meter.start();
+    trigger(QStringLiteral("selectAll"));
+    const qint64 selectGap = meter.stop();
+    QCOMPARE(probe().addressView()->selectedCount(), count);
+
+    const QString page = m_start->filePath(QStringLiteral("page.htm"));
+    m_desktop->answerSaveFile(page);
+    meter.start();
+    trigger(QStringLiteral("saveListAsWebPage"));
+    const qint64 saveGap = meter.stop();
+    QVERIFY(QFileInfo(page).size() > qint64(count) * 20);
+
+    qInfo("%d addresses, longest gap between events: scan %lld ms, scan again %lld ms, "
+          "select all %lld ms, web page %lld ms",
+          count, scanGap, againGap, selectGap, saveGap);
+    QVERIFY2(scanGap < LongestGapMs, qPrintable(QString::number(scanGap)));
+    QVERIFY2(againGap < LongestGapMs, qPrintable(QString::number(againGap)));
+    QVERIFY2(selectGap < LongestGapMs, qPrintable(QString::number(selectGap)));
+    QVERIFY2(saveGap < LongestGapMs, qPrintable(QString::number(saveGap)));
+    QVERIFY(!probe().busy());
+}
+
+QTEST_MAIN(TestXAnswering)
+#include "tst_xanswering.moc"
