@@ -11,6 +11,7 @@
 #include <gmime/gmime.h>
 #pragma pop_macro("signals")
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -184,23 +185,24 @@ private:
         return m_message.indexOf(closing) >= 0;
     }
 
-    // The part's content with its transfer encoding undone. Decoded here rather than
-    // through a filter stream, which costs a few objects per part.
-    QByteArrayView decodedContent(GMimeDataWrapper *content)
+    // The part's content as it stands. The parser's streams over a message in memory are
+    // windows onto that memory, read in place; any other stream is copied out.
+    QByteArrayView rawContent(GMimeStream *stream)
     {
-        m_encoded.clear();
-        const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
-        if (encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
-            // Its "begin" line is the filter's to find.
-            const Owned<GMimeStream> decoded(g_mime_stream_mem_new());
-            if (g_mime_data_wrapper_write_to_stream(content, decoded.get()) < 0)
-                m_damaged = true;
-            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
-            m_decoded.assign(reinterpret_cast<const char *>(bytes->data), bytes->len);
-            return QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size()));
+        if (GMIME_IS_STREAM_MEM(stream)) {
+            const GByteArray *buffer = GMIME_STREAM_MEM(stream)->buffer;
+            if (buffer) {
+                const gint64 size = gint64(buffer->len);
+                const gint64 start = std::clamp<gint64>(stream->bound_start, 0, size);
+                const gint64 end = stream->bound_end < 0
+                    ? size
+                    : std::clamp<gint64>(stream->bound_end, start, size);
+                return QByteArrayView(reinterpret_cast<const char *>(buffer->data) + start,
+                                      qsizetype(end - start));
+            }
         }
-        GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
-        if (!stream || g_mime_stream_reset(stream) < 0) {
+        m_encoded.clear();
+        if (g_mime_stream_reset(stream) < 0) {
             m_damaged = true;
             return {};
         }
@@ -213,25 +215,48 @@ private:
                 break;
             m_encoded.append(buffer, std::size_t(got));
         }
+        return QByteArrayView(m_encoded.data(), qsizetype(m_encoded.size()));
+    }
+
+    // The part's content with its transfer encoding undone. Decoded here rather than
+    // through a filter stream, which costs a few objects per part.
+    QByteArrayView decodedContent(GMimeDataWrapper *content)
+    {
+        const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+        if (encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+            // Its "begin" line is the filter's to find.
+            const Owned<GMimeStream> decoded(g_mime_stream_mem_new());
+            if (g_mime_data_wrapper_write_to_stream(content, decoded.get()) < 0)
+                m_damaged = true;
+            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+            m_decoded.assign(reinterpret_cast<const char *>(bytes->data), bytes->len);
+            return QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size()));
+        }
+        GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
+        if (!stream) {
+            m_damaged = true;
+            return {};
+        }
+        const QByteArrayView raw = rawContent(stream);
         if (encoding != GMIME_CONTENT_ENCODING_BASE64
             && encoding != GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE)
-            return QByteArrayView(m_encoded.data(), qsizetype(m_encoded.size()));
-        if (!wellEncoded(encoding))
+            return raw;
+        if (!wellEncoded(raw, encoding))
             m_damaged = true;
         GMimeEncoding state;
         g_mime_encoding_init_decode(&state, encoding);
-        m_decoded.resize(g_mime_encoding_outlen(&state, m_encoded.size()));
+        m_decoded.resize(g_mime_encoding_outlen(&state, std::size_t(raw.size())));
         const std::size_t size
-            = g_mime_encoding_flush(&state, m_encoded.data(), m_encoded.size(), m_decoded.data());
+            = g_mime_encoding_flush(&state, raw.data(), std::size_t(raw.size()), m_decoded.data());
         return QByteArrayView(m_decoded.data(), qsizetype(size));
     }
 
     // Whether the part in hand holds only what its encoding allows: a part labelled base64
     // or quoted-printable that is not (plain text under a wrong label) is read as it stands
     // too, or its addresses would be lost.
-    bool wellEncoded(GMimeContentEncoding encoding) const
+    static bool wellEncoded(QByteArrayView raw, GMimeContentEncoding encoding)
     {
-        const std::string_view text(m_encoded);
+        const std::string_view text(raw.data(), std::size_t(raw.size()));
         if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
             for (const char c : text) {
                 const bool base64 = g_ascii_isalnum(c) || c == '+' || c == '/' || c == '=';
