@@ -54,6 +54,53 @@ private:
     MailParts &m_out;
 };
 
+// A parser, its stream and the stream's buffer, kept from one message to the next: made
+// anew for each, they cost more than a small message's reading.
+class Parser
+{
+public:
+    Parser()
+        : m_bytes(g_byte_array_new())
+        , m_stream(g_mime_stream_mem_new())
+        , m_parser(g_mime_parser_new())
+        , m_options(g_mime_parser_options_new())
+    {
+        g_mime_parser_set_format(m_parser.get(), GMIME_FORMAT_MESSAGE);
+    }
+    ~Parser()
+    {
+        g_mime_parser_options_free(m_options);
+        m_parser.reset();
+        m_stream.reset();
+        g_byte_array_free(m_bytes, TRUE);
+    }
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
+
+    // The message read from a copy of `bytes`, or null. The message must be gone before
+    // the next is parsed: its parts read their content from that copy.
+    GMimeMessage *parse(QByteArrayView bytes, GMimeParserWarningFunc warning, gpointer data)
+    {
+        g_byte_array_set_size(m_bytes, 0);
+        g_byte_array_append(m_bytes, reinterpret_cast<const guint8 *>(bytes.data()),
+                            guint(bytes.size()));
+        g_mime_stream_mem_set_byte_array(GMIME_STREAM_MEM(m_stream.get()), m_bytes);
+        g_mime_parser_init_with_stream(m_parser.get(), m_stream.get());
+        g_mime_parser_options_set_warning_callback(m_options, warning, data);
+        return g_mime_parser_construct_message(m_parser.get(), m_options);
+    }
+
+private:
+    GByteArray *m_bytes;
+    Owned<GMimeStream> m_stream;
+    Owned<GMimeParser> m_parser;
+    GMimeParserOptions *m_options;
+};
+
+// Messages up to this size leave the thread's parser and its buffer to the next.
+constexpr qsizetype kLargestKeptMessage = 1024 * 1024;
+thread_local std::unique_ptr<Parser> t_spareParser;
+
 class MessageReader
 {
 public:
@@ -65,19 +112,22 @@ public:
     bool read()
     {
         initGMime();
-        const Owned<GMimeStream> stream(
-            g_mime_stream_mem_new_with_buffer(m_message.data(), std::size_t(m_message.size())));
-        const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-        GMimeParserOptions *options = g_mime_parser_options_new();
-        g_mime_parser_options_set_warning_callback(options, noteWarning, this);
-        const Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options));
-        g_mime_parser_options_free(options);
+        // The thread's parser, unless a message being read on it holds it (an attachment
+        // that is mail is read while its message still is).
+        std::unique_ptr<Parser> parser = std::move(t_spareParser);
+        if (!parser)
+            parser = std::make_unique<Parser>();
         bool going = true;
-        if (message)
-            going = readObject(GMIME_OBJECT(message.get()));
-        else
-            m_damaged = true;
+        {
+            const Owned<GMimeMessage> message(parser->parse(m_message, noteWarning, this));
+            if (message)
+                going = readObject(GMIME_OBJECT(message.get()));
+            else
+                m_damaged = true;
+        }
+        // A large message's buffer is not kept.
+        if (m_message.size() <= kLargestKeptMessage)
+            t_spareParser = std::move(parser);
         if (going && m_damaged) {
             // Whatever the parser could not make sense of is still read as it stands.
             m_out.text(m_message);
