@@ -12,6 +12,7 @@
 #pragma pop_macro("signals")
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -308,12 +309,18 @@ private:
     {
         const std::string_view text(raw.data(), std::size_t(raw.size()));
         if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
-            for (const char c : text) {
-                const bool base64 = g_ascii_isalnum(c) || c == '+' || c == '/' || c == '=';
-                if (!base64 && !g_ascii_isspace(c))
-                    return false;
-            }
-            return true;
+            // A byte at a time through a table: the check reads every byte of the part.
+            static const std::array<bool, 256> allowed = [] {
+                std::array<bool, 256> table{};
+                for (int i = 0; i < 256; ++i) {
+                    const char c = char(i);
+                    table[std::size_t(i)] = g_ascii_isalnum(c) || c == '+' || c == '/' || c == '='
+                        || g_ascii_isspace(c);
+                }
+                return table;
+            }();
+            return std::all_of(text.begin(), text.end(),
+                               [](char c) { return allowed[static_cast<unsigned char>(c)]; });
         }
         for (std::size_t at = text.find('='); at != std::string_view::npos;
              at = text.find('=', at + 1)) {
