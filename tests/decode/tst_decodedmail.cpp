@@ -196,6 +196,14 @@ void TestDecodedMail::readersAddresses_data()
                       "m.attach(text('forwarded'))\n"
                       "m.attach(MIMEMessage(inner))\n")
         << QByteArray() << withHeaders({"inner.body@example.zz", "inner.sender@example.zz"});
+    // The nested message is read while its outer message still is: the part after it
+    // must still be read from the outer message's bytes.
+    QTest::newRow("base64 part after a nested message")
+        << QByteArray("inner = text('inner.body@example.zz', encoding=cs.BASE64)\n"
+                      "m = headed(MIMEMultipart())\n"
+                      "m.attach(MIMEMessage(inner))\n"
+                      "m.attach(text('after.nested@example.zz', encoding=cs.BASE64))\n")
+        << QByteArray() << withHeaders({"after.nested@example.zz", "inner.body@example.zz"});
     QTest::newRow("multipart without its closing boundary")
         << QByteArray("m = headed(MIMEMultipart())\n"
                       "m.attach(text('first.part@example.zz', encoding=cs.BASE64))\n"

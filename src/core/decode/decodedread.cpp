@@ -109,6 +109,8 @@ private:
         if (!m_stopped)
             m_pieces.push_back(std::move(m_filling));
         m_filling = Piece();
+        // Mail comes in many small texts: grown from nothing, a block is copied a dozen times.
+        m_filling.bytes.reserve(m_blockSize);
         m_changed.notify_all();
     }
 

@@ -383,6 +383,8 @@ Result Decoder::readMail(Source &source, int depth)
     bool tooLarge = false;
     const auto endMessage = [&]() -> Result {
         Result result = Result::Completed;
+        // Messages of a mailbox are much alike in size: the next one is likely to fit.
+        const std::size_t likelySize = std::min(message.size(), std::size_t(1024 * 1024));
         if (tooLarge) {
             m_out.memberEnd();
         } else if (workers) {
@@ -404,6 +406,7 @@ Result Decoder::readMail(Source &source, int depth)
         }
         separator = std::string();
         message = std::string();
+        message.reserve(likelySize);
         tooLarge = false;
         return result;
     };

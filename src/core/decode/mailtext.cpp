@@ -11,6 +11,8 @@
 #include <gmime/gmime.h>
 #pragma pop_macro("signals")
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -53,6 +55,53 @@ private:
     MailParts &m_out;
 };
 
+// A parser, its stream and the stream's buffer, kept from one message to the next: made
+// anew for each, they cost more than a small message's reading.
+class Parser
+{
+public:
+    Parser()
+        : m_bytes(g_byte_array_new())
+        , m_stream(g_mime_stream_mem_new())
+        , m_parser(g_mime_parser_new())
+        , m_options(g_mime_parser_options_new())
+    {
+        g_mime_parser_set_format(m_parser.get(), GMIME_FORMAT_MESSAGE);
+    }
+    ~Parser()
+    {
+        g_mime_parser_options_free(m_options);
+        m_parser.reset();
+        m_stream.reset();
+        g_byte_array_free(m_bytes, TRUE);
+    }
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
+
+    // The message read from a copy of `bytes`, or null. The message must be gone before
+    // the next is parsed: its parts read their content from that copy.
+    GMimeMessage *parse(QByteArrayView bytes, GMimeParserWarningFunc warning, gpointer data)
+    {
+        g_byte_array_set_size(m_bytes, 0);
+        g_byte_array_append(m_bytes, reinterpret_cast<const guint8 *>(bytes.data()),
+                            guint(bytes.size()));
+        g_mime_stream_mem_set_byte_array(GMIME_STREAM_MEM(m_stream.get()), m_bytes);
+        g_mime_parser_init_with_stream(m_parser.get(), m_stream.get());
+        g_mime_parser_options_set_warning_callback(m_options, warning, data);
+        return g_mime_parser_construct_message(m_parser.get(), m_options);
+    }
+
+private:
+    GByteArray *m_bytes;
+    Owned<GMimeStream> m_stream;
+    Owned<GMimeParser> m_parser;
+    GMimeParserOptions *m_options;
+};
+
+// Messages up to this size leave the thread's parser and its buffer to the next.
+constexpr qsizetype kLargestKeptMessage = 1024 * 1024;
+thread_local std::unique_ptr<Parser> t_spareParser;
+
 class MessageReader
 {
 public:
@@ -64,19 +113,22 @@ public:
     bool read()
     {
         initGMime();
-        const Owned<GMimeStream> stream(
-            g_mime_stream_mem_new_with_buffer(m_message.data(), std::size_t(m_message.size())));
-        const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-        GMimeParserOptions *options = g_mime_parser_options_new();
-        g_mime_parser_options_set_warning_callback(options, noteWarning, this);
-        const Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options));
-        g_mime_parser_options_free(options);
+        // The thread's parser, unless a message being read on it holds it (an attachment
+        // that is mail is read while its message still is).
+        std::unique_ptr<Parser> parser = std::move(t_spareParser);
+        if (!parser)
+            parser = std::make_unique<Parser>();
         bool going = true;
-        if (message)
-            going = readObject(GMIME_OBJECT(message.get()));
-        else
-            m_damaged = true;
+        {
+            const Owned<GMimeMessage> message(parser->parse(m_message, noteWarning, this));
+            if (message)
+                going = readObject(GMIME_OBJECT(message.get()));
+            else
+                m_damaged = true;
+        }
+        // A large message's buffer is not kept.
+        if (m_message.size() <= kLargestKeptMessage)
+            t_spareParser = std::move(parser);
         if (going && m_damaged) {
             // Whatever the parser could not make sense of is still read as it stands.
             m_out.text(m_message);
@@ -184,23 +236,24 @@ private:
         return m_message.indexOf(closing) >= 0;
     }
 
-    // The part's content with its transfer encoding undone. Decoded here rather than
-    // through a filter stream, which costs a few objects per part.
-    QByteArrayView decodedContent(GMimeDataWrapper *content)
+    // The part's content as it stands. The parser's streams over a message in memory are
+    // windows onto that memory, read in place; any other stream is copied out.
+    QByteArrayView rawContent(GMimeStream *stream)
     {
-        m_encoded.clear();
-        const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
-        if (encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
-            // Its "begin" line is the filter's to find.
-            const Owned<GMimeStream> decoded(g_mime_stream_mem_new());
-            if (g_mime_data_wrapper_write_to_stream(content, decoded.get()) < 0)
-                m_damaged = true;
-            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
-            m_decoded.assign(reinterpret_cast<const char *>(bytes->data), bytes->len);
-            return QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size()));
+        if (GMIME_IS_STREAM_MEM(stream)) {
+            const GByteArray *buffer = GMIME_STREAM_MEM(stream)->buffer;
+            if (buffer) {
+                const gint64 size = gint64(buffer->len);
+                const gint64 start = std::clamp<gint64>(stream->bound_start, 0, size);
+                const gint64 end = stream->bound_end < 0
+                    ? size
+                    : std::clamp<gint64>(stream->bound_end, start, size);
+                return QByteArrayView(reinterpret_cast<const char *>(buffer->data) + start,
+                                      qsizetype(end - start));
+            }
         }
-        GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
-        if (!stream || g_mime_stream_reset(stream) < 0) {
+        m_encoded.clear();
+        if (g_mime_stream_reset(stream) < 0) {
             m_damaged = true;
             return {};
         }
@@ -213,32 +266,61 @@ private:
                 break;
             m_encoded.append(buffer, std::size_t(got));
         }
+        return QByteArrayView(m_encoded.data(), qsizetype(m_encoded.size()));
+    }
+
+    // The part's content with its transfer encoding undone. Decoded here rather than
+    // through a filter stream, which costs a few objects per part.
+    QByteArrayView decodedContent(GMimeDataWrapper *content)
+    {
+        const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+        if (encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+            // Its "begin" line is the filter's to find.
+            const Owned<GMimeStream> decoded(g_mime_stream_mem_new());
+            if (g_mime_data_wrapper_write_to_stream(content, decoded.get()) < 0)
+                m_damaged = true;
+            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+            m_decoded.assign(reinterpret_cast<const char *>(bytes->data), bytes->len);
+            return QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size()));
+        }
+        GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
+        if (!stream) {
+            m_damaged = true;
+            return {};
+        }
+        const QByteArrayView raw = rawContent(stream);
         if (encoding != GMIME_CONTENT_ENCODING_BASE64
             && encoding != GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE)
-            return QByteArrayView(m_encoded.data(), qsizetype(m_encoded.size()));
-        if (!wellEncoded(encoding))
+            return raw;
+        if (!wellEncoded(raw, encoding))
             m_damaged = true;
         GMimeEncoding state;
         g_mime_encoding_init_decode(&state, encoding);
-        m_decoded.resize(g_mime_encoding_outlen(&state, m_encoded.size()));
+        m_decoded.resize(g_mime_encoding_outlen(&state, std::size_t(raw.size())));
         const std::size_t size
-            = g_mime_encoding_flush(&state, m_encoded.data(), m_encoded.size(), m_decoded.data());
+            = g_mime_encoding_flush(&state, raw.data(), std::size_t(raw.size()), m_decoded.data());
         return QByteArrayView(m_decoded.data(), qsizetype(size));
     }
 
     // Whether the part in hand holds only what its encoding allows: a part labelled base64
     // or quoted-printable that is not (plain text under a wrong label) is read as it stands
     // too, or its addresses would be lost.
-    bool wellEncoded(GMimeContentEncoding encoding) const
+    static bool wellEncoded(QByteArrayView raw, GMimeContentEncoding encoding)
     {
-        const std::string_view text(m_encoded);
+        const std::string_view text(raw.data(), std::size_t(raw.size()));
         if (encoding == GMIME_CONTENT_ENCODING_BASE64) {
-            for (const char c : text) {
-                const bool base64 = g_ascii_isalnum(c) || c == '+' || c == '/' || c == '=';
-                if (!base64 && !g_ascii_isspace(c))
-                    return false;
-            }
-            return true;
+            // A byte at a time through a table: the check reads every byte of the part.
+            static const std::array<bool, 256> allowed = [] {
+                std::array<bool, 256> table{};
+                for (int i = 0; i < 256; ++i) {
+                    const char c = char(i);
+                    table[std::size_t(i)] = g_ascii_isalnum(c) || c == '+' || c == '/' || c == '='
+                        || g_ascii_isspace(c);
+                }
+                return table;
+            }();
+            return std::all_of(text.begin(), text.end(),
+                               [](char c) { return allowed[static_cast<unsigned char>(c)]; });
         }
         for (std::size_t at = text.find('='); at != std::string_view::npos;
              at = text.find('=', at + 1)) {

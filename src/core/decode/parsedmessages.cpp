@@ -97,6 +97,8 @@ void ParsedMessages::work()
         }
         ParsedMessage parsed;
         parsed.sourceSize = job.message.size();
+        // The text read is about as long as the message: one allocation instead of a dozen.
+        parsed.text.reserve(job.separator.size() + job.message.size());
         RecordedParts parts(parsed);
         // Nothing may escape a thread.
         try {
