@@ -1,6 +1,7 @@
 #include "app/gauge.h"
 #include "app/mainwindow.h"
 #include "app/progresswindow.h"
+#include "app/realdesktop.h"
 #include "app/statusline.h"
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +28,9 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -68,11 +72,15 @@ public:
         note();
         if (duringSave)
             duringSave();
+        if (realSaveDialogs)
+            return trawlix::RealDesktop().saveFile(owner, setup);
         return ScriptedDesktop::saveFile(owner, setup);
     }
 
     // Runs while a save dialog is open, as the user's other doings would.
     std::function<void()> duringSave;
+    // The program's own save dialog instead of a scripted answer.
+    bool realSaveDialogs = false;
 
 private:
     void note()
@@ -161,6 +169,7 @@ private slots:
     void cancelStopsTheScan_data();
     void cancelStopsTheScan();
     void cancelWhileAnOverflowPromptWaits();
+    void cancelReachableFromARealOverflowQuestion();
     void cancelButtonOnlyDuringAScan();
 
     void overflowPagesGoToNumberedFiles_data();
@@ -171,6 +180,8 @@ private slots:
     void removalsComeAfterTheCut_data();
     void removalsComeAfterTheCut();
     void unwritableOverflowFileLosesNothing();
+    void overflowFileNeverReplacesAnUnreadQueuedFile_data();
+    void overflowFileNeverReplacesAnUnreadQueuedFile();
 
 private:
     // A main window started on settings with these values (others as at a first start).
@@ -662,6 +673,8 @@ void TestScan::cancelStopsTheScan_data()
     QTest::newRow("first file, Escape in the main window") << false << "escape main";
     QTest::newRow("later file, Cancel button") << true << "button";
     QTest::newRow("later file, Escape in the progress window") << true << "escape progress";
+    QTest::newRow("first file, the progress window's close box") << false << "close box";
+    QTest::newRow("later file, the progress window's close box") << true << "close box";
 }
 
 void TestScan::cancelStopsTheScan()
@@ -697,6 +710,8 @@ void TestScan::cancelStopsTheScan()
             probe().progress()->cancelButton()->click();
         else if (how == QLatin1String("escape progress"))
             QTest::keyClick(probe().progress(), Qt::Key_Escape);
+        else if (how == QLatin1String("close box"))
+            probe().progress()->close();
         else {
             QApplication::setActiveWindow(m_form.get()); // as a click on it would
             QTest::keyClick(probe().addressView(), Qt::Key_Escape);
@@ -730,12 +745,17 @@ void TestScan::cancelStopsTheScan()
                  .arg(laterFile ? 1 : 0));
     QVERIFY(!probe().progress()->cancelButton()->isVisible());
     QVERIFY(m_desktop->errors().isEmpty());
+    QCOMPARE(probe().statusLine()->text(),
+             QStringLiteral("Scan cancelled after %1 of %2 files")
+                 .arg(laterFile ? 1 : 0)
+                 .arg(laterFile ? 3 : 2));
     verifyUsable();
 
     // The next Scan reads the file again.
     probe().readStep() = {};
     probe().settings()->listMax = QStringLiteral("100");
     scan();
+    QCOMPARE(probe().statusLine()->text(), QString());
     QCOMPARE(queueEntries(), (QStringList{big + Plus + Completed, after + Plus + Completed}));
     QVERIFY(listEntries().contains(QStringLiteral("ed.north@example.com")));
     QVERIFY(listEntries().contains(QStringLiteral("fay.wray@example.com")));
@@ -766,6 +786,45 @@ void TestScan::cancelWhileAnOverflowPromptWaits()
     QCOMPARE(queueEntries(), (QStringList{many + Plus + Completed, after + Plus}));
     QCOMPARE(listEntries(), numberedRange(101, 250));
     QCOMPARE(probe().pagesSaved(), 1);
+    verifyUsable();
+}
+
+void TestScan::cancelReachableFromARealOverflowQuestion()
+{
+    start(QStringLiteral("100"), false);
+    const QString many
+        = writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1());
+    const QString after = writeFile(QStringLiteral("after.txt"), "zed.last@example.com");
+    queue({many, after});
+    m_desktop->realSaveDialogs = true;
+    int questions = 0;
+    bool progressShown = false;
+    m_desktop->duringSave = [&] {
+        ++questions;
+        // Once the question is up: a click on Cancel the way the window system delivers it
+        // (a window blocked by a modal dialog never gets it), then Escape in the question.
+        QTimer::singleShot(0, this, [&] {
+            auto *question = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ProgressWindow *progress = probe().progress();
+            progressShown = progress->isVisible();
+            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                              progress->cancelButton()->geometry().center());
+            if (question)
+                QTest::keyClick(question->windowHandle(), Qt::Key_Escape);
+        });
+    };
+
+    scan();
+
+    // The first page is dropped and the user told so; the scan ends there, the rest kept.
+    QCOMPARE(questions, 1);
+    QVERIFY(progressShown);
+    QCOMPARE(queueEntries(), (QStringList{many + Plus + Completed, after + Plus}));
+    QCOMPARE(listEntries(), numberedRange(101, 250));
+    QCOMPARE(m_desktop->messages(),
+             QStringList{QStringLiteral("100 addresses were not saved: their overflow pages were "
+                                        "cancelled, and they are no longer in the list.")});
+    QCOMPARE(probe().statusLine()->text(), QStringLiteral("Scan cancelled after 1 of 2 files"));
     verifyUsable();
 }
 
@@ -867,7 +926,7 @@ void TestScan::promptedSave()
 
     scan();
 
-    const QList<DesktopCall> calls = m_desktop->calls();
+    const QList<DesktopCall> calls = m_desktop->calls(DesktopCall::Kind::SaveFile);
     QCOMPARE(calls.size(), 2);
     int saved = 0;
     for (int page = 0; page < 2; ++page) {
@@ -883,8 +942,16 @@ void TestScan::promptedSave()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), crlfLines(numberedRange(page * 100 + 1, page * 100 + 100)));
     }
-    // The progress window gives way to the dialog; a cancelled page is gone all the same.
-    QCOMPARE(m_desktop->progressShownAtDialog, (QList<bool>{false, false}));
+    // The progress window stays beside the dialog; a cancelled page is gone all the same,
+    // and the user is told how many addresses went with it.
+    QCOMPARE(m_desktop->progressShownAtDialog, (QList<bool>{true, true}));
+    const int dropped = 100 * int(answers.count(QString()));
+    QCOMPARE(m_desktop->messages(),
+             dropped ? QStringList{QStringLiteral("%1 addresses were not saved: their overflow "
+                                                  "pages were cancelled, and they are no longer "
+                                                  "in the list.")
+                                       .arg(dropped)}
+                     : QStringList());
     QCOMPARE(QDir(m_save->path()).entryList(QDir::Files).size(), saved);
     QCOMPARE(listEntries(), numberedRange(201, 250));
     QCOMPARE(probe().pagesSaved(), saved);
@@ -988,6 +1055,58 @@ void TestScan::unwritableOverflowFileLosesNothing()
     QCOMPARE(listEntries(),
              numberedRange(201, 250)
                  << QStringLiteral("zed.last@example.com") << QStringLiteral("Zoe@Example.com"));
+    verifyUsable();
+}
+
+void TestScan::overflowFileNeverReplacesAnUnreadQueuedFile_data()
+{
+    QTest::addColumn<bool>("queuedFirst"); // File1.txt is read before the page is cut
+    QTest::addColumn<bool>("removing");
+    QTest::newRow("queued after, adding") << false << false;
+    QTest::newRow("queued after, removing") << false << true;
+    QTest::newRow("read before the page") << true << false;
+}
+
+void TestScan::overflowFileNeverReplacesAnUnreadQueuedFile()
+{
+    QFETCH(bool, queuedFirst);
+    QFETCH(bool, removing);
+    start(QStringLiteral("2"), true);
+    const QString one
+        = writeFile(QStringLiteral("one.txt"),
+                    "anna.lee@example.com bob.ross@example.org carl.west@example.net");
+    // The user's own file, in the save folder under the first overflow file's name.
+    const QByteArray own = "zed.last@example.com";
+    const QString file1 = trawlix::makeFile(m_save->filePath(QStringLiteral("File1.txt")), own);
+    if (queuedFirst) {
+        queue({file1, one});
+    } else {
+        queue({one});
+        queue({file1}, !removing);
+    }
+
+    scan();
+
+    QFile kept(file1);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    if (queuedFirst) {
+        // Read already: the page may replace it.
+        QVERIFY(m_desktop->errors().isEmpty());
+        QCOMPARE(kept.readAll(), QByteArray("anna.lee@example.com\r\nbob.ross@example.org\r\n"));
+        return;
+    }
+    QCOMPARE(m_desktop->errors(),
+             QStringList{QStringLiteral("The overflow file %1 would replace %2, which is queued "
+                                        "and not yet read; the scan stopped there.")
+                             .arg(file1, file1)});
+    QCOMPARE(kept.readAll(), own);
+    QCOMPARE(queueEntries(),
+             (QStringList{one + Plus + Completed, file1 + (removing ? Minus : Plus)}));
+    QCOMPARE(
+        listEntries(),
+        (QStringList{QStringLiteral("anna.lee@example.com"), QStringLiteral("bob.ross@example.org"),
+                     QStringLiteral("carl.west@example.net")}));
+    QCOMPARE(probe().pagesSaved(), 0);
     verifyUsable();
 }
 

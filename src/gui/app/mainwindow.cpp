@@ -8,6 +8,7 @@
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
 #include "list/entrylistview.h"
+#include "list/filequeuemodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
@@ -174,11 +175,14 @@ MainWindow::MainWindow(trawlix::Desktop &desktop, const QString &settingsRoot, Q
     runCommand(&MainWindow::loadSettings);
 
     // The progress window comes after the main window's creation, and lives as long as it.
-    m_progress = new ProgressWindow(this);
+    m_progress = new ProgressWindow;
     connect(m_progress->cancelButton(), &QPushButton::clicked, this, [this] { cancelScan(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_progress;
+}
 
 void MainWindow::buildCommands()
 {
@@ -276,7 +280,7 @@ void MainWindow::buildLists()
     m_fileQueueCaption->setText(FileScanListCaption);
     upperLayout->addWidget(m_fileQueueCaption);
 
-    m_fileQueue = new QStringListModel(this);
+    m_fileQueue = new FileQueueModel(this);
     m_fileQueueView = new EntryListView(m_splitter);
     m_fileQueueView->setObjectName(QStringLiteral("fileQueueView"));
     m_fileQueueView->setModel(m_fileQueue);

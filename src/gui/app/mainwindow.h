@@ -23,6 +23,7 @@ class ProgressWindow;
 class EntryListView;
 class TabbedListView;
 class AddressListModel;
+class FileQueueModel;
 class SettingsStore;
 
 namespace trawlix {
@@ -84,7 +85,7 @@ public:
     // Folders and dropped files (mainwindow_folders.cpp)
     void addFolder();
     // Files and folders dropped on the address list or the file queue.
-    void filesDropped(const QStringList &paths);
+    void filesDropped(const QList<QByteArray> &paths);
 
     // Editing commands (mainwindow_edit.cpp)
     void addAddress();
@@ -156,7 +157,7 @@ private:
     StatusLine *m_fileQueueCaption = nullptr; // "File Scan List"
     QSplitter *m_splitter = nullptr;
     EntryListView *m_fileQueueView = nullptr;
-    QStringListModel *m_fileQueue = nullptr;
+    FileQueueModel *m_fileQueue = nullptr;
     StatusLine *m_statusLine = nullptr;
     QStringList m_chosenFiles; // the queue entries of the last Add Files or Remove Files
     QStringList m_pageEntries; // the selection a web page is being built from
@@ -184,6 +185,10 @@ private:
     void finishScan();
     // Saves one overflow page that the capacity rule is about to cut from the master list.
     void saveOverflowPage(const QStringList &page);
+    // Raises an error when an automatic overflow file would replace a queued file that the
+    // scan has not read yet.
+    void refuseOverflowClash() const;
+    QList<QByteArray> m_queuedPaths; // the running scan's files, as read
     // Reads each queued file before the plain reading may (see trawlix::ReadStep): where
     // decoding slots in, and how tests hold a read in progress. Empty: plain reading, or
     // decoding while the decode switch is on.
@@ -195,6 +200,7 @@ private:
     QShortcut *m_cancelShortcut = nullptr;
     std::exception_ptr m_scanError; // raised while applying a file, shown when the scan ends
     bool m_cancelRequested = false;
+    qint64 m_droppedEntries = 0; // in overflow pages whose save question was cancelled
     bool m_scanEnded = false;
     bool m_pumping = false;
     std::atomic<bool> m_pumpPosted{false};
@@ -202,7 +208,7 @@ private:
     int m_gaugeShift = 0;
 
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
-    void queueAdding(const QStringList &paths);
+    void queueAdding(const QList<QByteArray> &paths);
 
     // Editing commands
     // One selection pass: progress window, gauge stepped from the last entry up to the

@@ -2,9 +2,11 @@
 #include "app/mainwindow.h"
 
 #include "app/filedrop.h"
+#include "common/nativepath.h"
 #include "harvest/filestoqueue.h"
 #include "harvest/queueentry.h"
 #include "list/entrylistview.h"
+#include "list/filequeuemodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
@@ -16,7 +18,7 @@ void MainWindow::setUpFolderCommands()
     for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(m_addressView),
                                       static_cast<QAbstractScrollArea *>(m_fileQueueView)}) {
         auto *target = new FileDropTarget(list, [this] { return !m_busy; });
-        connect(target, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
+        connect(target, &FileDropTarget::dropped, this, [this](const QList<QByteArray> &paths) {
             runCommand([this, paths] { filesDropped(paths); });
         });
     }
@@ -32,11 +34,11 @@ void MainWindow::addFolder()
     folderDialog.initialDir = m_settings->openFrom;
     const QString folder = m_desktop.openFolder(this, folderDialog);
     if (!folder.isEmpty())
-        queueAdding({folder});
+        queueAdding({trawlix::nativePath(folder)});
     endProgress();
 }
 
-void MainWindow::filesDropped(const QStringList &paths)
+void MainWindow::filesDropped(const QList<QByteArray> &paths)
 {
     if (m_busy)
         return;
@@ -45,12 +47,7 @@ void MainWindow::filesDropped(const QStringList &paths)
     endProgress();
 }
 
-void MainWindow::queueAdding(const QStringList &paths)
+void MainWindow::queueAdding(const QList<QByteArray> &paths)
 {
-    const QStringList files = trawlix::filesToQueue(paths);
-    const int first = m_fileQueue->rowCount();
-    m_fileQueue->insertRows(first, int(files.size()));
-    for (int row = 0; row < files.size(); ++row)
-        m_fileQueue->setData(m_fileQueue->index(first + row),
-                             trawlix::queueEntry(files[row], trawlix::FileMode::Adding));
+    m_fileQueue->append(trawlix::filesToQueue(paths), trawlix::kAddingMarker);
 }

@@ -4,13 +4,18 @@
 #include "app/gauge.h"
 #include "app/progresswindow.h"
 #include "app/statusline.h"
+#include "common/displayname.h"
+#include "common/nativepath.h"
 #include "common/textfilewriter.h"
+#include "common/trawlixerror.h"
 #include "decode/decodedread.h"
 #include "export/formats.h"
 #include "harvest/capacity.h"
+#include "harvest/overflowfiles.h"
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
 #include "list/addresslistmodel.h"
+#include "list/filequeuemodel.h"
 #include "settings/settingsstore.h"
 
 #include <QCoreApplication>
@@ -100,13 +105,12 @@ void MainWindow::queueFiles(const QString &title, trawlix::FileMode mode)
     if (chosen.isEmpty())
         return;
 
-    m_chosenFiles.clear();
+    QList<QByteArray> paths;
     for (const QString &path : chosen)
-        m_chosenFiles.append(trawlix::queueEntry(path, mode));
+        paths.append(trawlix::nativePath(path));
     const int first = m_fileQueue->rowCount();
-    m_fileQueue->insertRows(first, int(m_chosenFiles.size()));
-    for (int row = 0; row < m_chosenFiles.size(); ++row)
-        m_fileQueue->setData(m_fileQueue->index(first + row), m_chosenFiles.at(row));
+    m_fileQueue->append(paths, trawlix::modeMarker(mode));
+    m_chosenFiles = m_fileQueue->stringList().mid(first);
 }
 
 void MainWindow::clearQueue()
@@ -139,6 +143,8 @@ void MainWindow::scan()
     m_scanEnded = false;
     m_scanError = nullptr;
     m_shownFile = -1;
+    m_droppedEntries = 0;
+    m_statusLine->setText(QString());
     // The address list is already sorted and unique in the same order.
     *m_master = WorkingList::fromSortedUnique(order, m_addresses->entries());
 
@@ -146,8 +152,12 @@ void MainWindow::scan()
         dropScannedEntries();
 
         QList<trawlix::QueuedFile> files;
-        for (const QString &entry : m_fileQueue->stringList())
-            files.append({QFile::encodeName(queuedPath(entry)), trawlix::entryMode(entry)});
+        for (int row = 0; row < m_fileQueue->rowCount(); ++row)
+            files.append({m_fileQueue->path(row),
+                          trawlix::entryMode(m_fileQueue->index(row).data().toString())});
+        m_queuedPaths.clear();
+        for (const trawlix::QueuedFile &file : files)
+            m_queuedPaths.append(file.path);
         if (!files.isEmpty())
             paintProgressWindow(); // before the first byte is read
 
@@ -183,6 +193,12 @@ void MainWindow::scan()
     }
     if (!m_scanEnded)
         finishScan();
+    if (m_droppedEntries > 0) {
+        m_desktop.message(this,
+                          QStringLiteral("%1 addresses were not saved: their overflow pages "
+                                         "were cancelled, and they are no longer in the list.")
+                              .arg(m_droppedEntries));
+    }
     if (m_scanError) {
         // An overflow page that could not be saved: the scan stopped there, keeping
         // everything merged so far, the unsaved page included.
@@ -318,6 +334,12 @@ void MainWindow::dropScannedEntries()
 void MainWindow::finishScan()
 {
     m_scanEnded = true;
+    if (m_cancelRequested) {
+        const qsizetype read = m_session ? m_session->taken() : 0;
+        const qsizetype queued = m_session ? m_session->fileCount() : 0;
+        m_statusLine->setText(
+            QStringLiteral("Scan cancelled after %1 of %2 files").arg(read).arg(queued));
+    }
     // The readers stop within a block when cancelled, and have ended otherwise.
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
@@ -347,13 +369,16 @@ void MainWindow::saveOverflowPage(const QStringList &page)
     // The counter counts files written: a page that fails to save is not counted.
     const qint32 number = m_pagesSaved + 1;
     if (m_autosave) {
+        if (number == 1)
+            refuseOverflowClash();
         const QString name = trawlix::overflowFileName(number);
         updateProgress(false, 0, 0, QStringLiteral("Saving Excess Entrees to ") + name);
         trawlix::writeTextFile(m_settings->saveTo + QLatin1Char('/') + name,
                                trawlix::plainLines(page));
         m_pagesSaved = number;
     } else {
-        m_progress->hide();
+        // The progress window stays up beside the question: its Cancel ends the scan after
+        // this page.
         m_saveDialog.title = QStringLiteral("List too large save to file!");
         m_saveDialog.fileName.clear();
         m_saveDialog.defaultExt = QStringLiteral(".txt");
@@ -363,9 +388,24 @@ void MainWindow::saveOverflowPage(const QStringList &page)
             repaintNow();
             trawlix::writeTextFile(chosen, trawlix::plainLines(page));
             m_pagesSaved = number;
+        } else {
+            // A cancelled page is dropped all the same; the user is told how much at the end.
+            m_droppedEntries += page.size();
         }
-        // A cancelled page is dropped all the same.
-        m_progress->show();
     }
     updateProgress(false, 0, 0, RebuildingCaption);
+}
+
+void MainWindow::refuseOverflowClash() const
+{
+    // The files of the queue from the one being merged on have not been read yet.
+    const QList<QByteArray> unread = m_queuedPaths.mid(m_session ? m_session->taken() : 0);
+    const std::optional<trawlix::OverflowClash> clash
+        = trawlix::findOverflowClash(QFile::encodeName(m_settings->saveTo), unread, {});
+    if (!clash)
+        return;
+    throw trawlix::TrawlixError(
+        QStringLiteral("The overflow file %1 would replace %2, which is queued and not yet "
+                       "read; the scan stopped there")
+            .arg(trawlix::displayName(clash->page), trawlix::displayName(clash->victim)));
 }
