@@ -166,6 +166,7 @@ private slots:
     void helpAnswersWhileAFileIsRead();
     void numbersSwitchAsTheScanStarts();
     void gaugeOfAFileBeyond32Bits();
+    void gaugeRunsOverTheWholeScan();
     void cancelStopsTheScan_data();
     void cancelStopsTheScan();
     void cancelWhileAnOverflowPromptWaits();
@@ -557,12 +558,12 @@ void TestScan::commandsDuringAScanDoNothing()
         hold.release();
     };
     probe().readStep() = hold.step();
-    // ...and between the files, when the first overflow file has been written.
+    // ...and as the results show, when the first overflow file has been written.
     int savedBefore = -1;
     int savedAfter = -1;
     connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this,
-            [&](const QModelIndex &index) {
-                if (index.row() != 1 || savedBefore >= 0)
+            [&](const QModelIndex &, const QModelIndex &last) {
+                if (last.row() != 1 || savedBefore >= 0)
                     return;
                 savedBefore = probe().pagesSaved();
                 tryAll();
@@ -659,9 +660,37 @@ void TestScan::gaugeOfAFileBeyond32Bits()
 
     QCOMPARE(queueEntries(), QStringList{path + Plus + Completed});
     QCOMPARE(listEntries(), QStringList{QStringLiteral("ellen.ford@example.com")});
-    // Counted in two-byte units: the maximum fits in 32 bits and the end reads 100%.
-    QCOMPARE(maximum, int(size / 2));
+    // The file's bytes fit the gauge's 32 bits, and the end reads 100%.
+    QVERIFY(maximum > 0);
     QCOMPARE(position, maximum);
+}
+
+void TestScan::gaugeRunsOverTheWholeScan()
+{
+    start();
+    QStringList paths;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        paths << writeFile(QString::fromLatin1(name), "anna.lee@example.com");
+    queue(paths);
+    // As each file's result shows: how far the gauge is, and the file the status line names.
+    QList<double> shares;
+    QStringList lines;
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this, [&] {
+        shares << double(probe().gauge()->position()) / probe().gauge()->maximum();
+        lines << probe().fileQueueCaption()->text();
+    });
+    // The third file is held a while: the first two show their results before it is read.
+    trawlix::ReadHold hold("c.txt");
+    hold.onHeld = [&] { QTimer::singleShot(50, this, [&] { hold.release(); }); };
+    probe().readStep() = hold.step();
+
+    scan();
+
+    QVERIFY(shares.size() >= 2);
+    QVERIFY(std::is_sorted(shares.cbegin(), shares.cend()));
+    QVERIFY2(shares.constFirst() < 1, qPrintable(QString::number(shares.constFirst())));
+    QCOMPARE(shares.constLast(), 1.0);
+    QVERIFY(lines.contains(QStringLiteral("Scanning File : ") + paths[2]));
 }
 
 void TestScan::cancelStopsTheScan_data()

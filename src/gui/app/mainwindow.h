@@ -173,11 +173,12 @@ private:
     // event loop (a timer, and the readers' wake-ups), never inside itself.
     void pumpScan();
     void postPumpScan();
-    // Shows the current file's caption, "Scanning File : " line and gauge once it is open.
+    // The gauge over the whole scan, and the "Scanning File : " line of the file read now.
     void showScanProgress();
-    void showFileStarted(qsizetype index, qint64 size);
-    // The steps after each file: its suffix, the status lines, the per-file rule.
+    // The per-file rule for a file read; its result suffix waits for showFileResults().
     void fileRead(trawlix::FileRead &read);
+    // The result suffixes of the files applied since the last call, and the status lines.
+    void showFileResults();
     // The scan's end, normal, cancelled or failed: finishScan and leave the scan's loop.
     void endScan();
     // The end of a scan, also of one cut short: the reading stopped, the address list
@@ -204,8 +205,8 @@ private:
     bool m_scanEnded = false;
     bool m_pumping = false;
     std::atomic<bool> m_pumpPosted{false};
-    qsizetype m_shownFile = -1; // the file whose "Scanning File" step is shown
-    int m_gaugeShift = 0;
+    bool m_scanningShown = false;  // the "Scanning File" caption and the gauge are up
+    QStringList m_pendingSuffixes; // of the files applied and not shown yet, in queue order
 
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
     void queueAdding(const QList<QByteArray> &paths);

@@ -51,14 +51,12 @@ constexpr int AllFilesFilter = 3;
 
 const QString RebuildingCaption = QStringLiteral("Rebuilding List Indexes....Please Wait");
 
-// The gauge counts in 32 bits. A file too large for that is counted in units of 2^shift
-// bytes (the smallest that fits), so the percentage shown stays right.
-int gaugeShift(qint64 size)
+// The gauge runs over the whole scan: every file counts as the same number of steps, the
+// file being read by the share of its bytes read so far. The steps of all files fit in the
+// gauge's 32 bits.
+int gaugeStepsPerFile(qsizetype files)
 {
-    int shift = 0;
-    while ((size >> shift) > INT_MAX)
-        ++shift;
-    return shift;
+    return int(std::clamp<qint64>(INT_MAX / std::max<qsizetype>(files, 1), 1, 1 << 16));
 }
 
 } // namespace
@@ -142,7 +140,8 @@ void MainWindow::scan()
     m_cancelRequested = false;
     m_scanEnded = false;
     m_scanError = nullptr;
-    m_shownFile = -1;
+    m_scanningShown = false;
+    m_pendingSuffixes.clear();
     m_droppedEntries = 0;
     m_statusLine->setText(QString());
     // The address list is already sorted and unique in the same order.
@@ -241,25 +240,33 @@ void MainWindow::pumpScan()
     m_pumping = true;
     const auto donePumping = qScopeGuard([this] { m_pumping = false; });
     try {
+        // Files are taken as they come for one budget's time, waiting for the readers rather
+        // than going round the event loop for each; what shows is brought up to date once
+        // per turn, which is what keeps thousands of small files at the readers' pace.
         QElapsedTimer turn;
         turn.start();
+        showScanProgress();
         for (;;) {
             if (m_session->atEnd()) {
+                showScanProgress();
+                showFileResults();
                 endScan();
                 return;
             }
-            showScanProgress();
+            const qint64 left = std::max<qint64>(0, ApplyBudget - turn.elapsed());
             std::optional<trawlix::FileRead> read
-                = m_session->takeNext(std::chrono::milliseconds(0));
+                = m_session->takeNext(std::chrono::milliseconds(left));
             if (!read)
-                return;
+                break;
             fileRead(*read);
             // More may be waiting, and the end of the scan refills the list: after the events.
             if (turn.elapsed() >= ApplyBudget || m_session->atEnd()) {
                 postPumpScan();
-                return;
+                break;
             }
         }
+        showScanProgress();
+        showFileResults();
     } catch (...) {
         m_scanError = std::current_exception();
         endScan();
@@ -268,40 +275,39 @@ void MainWindow::pumpScan()
 
 void MainWindow::showScanProgress()
 {
+    const qsizetype files = m_session->fileCount();
     const qsizetype current = m_session->taken();
+    const int steps = gaugeStepsPerFile(files);
+    // The file read now, named before the gauge is drawn.
+    if (current < files) {
+        const QString entry = m_fileQueue->index(int(current)).data().toString();
+        m_fileQueueCaption->setText(QStringLiteral("Scanning File : ") + queuedPath(entry));
+    }
+    if (!m_scanningShown) {
+        m_scanningShown = true;
+        updateProgress(true, int(files) * steps, 0, QStringLiteral("Scanning File....Please Wait"));
+    }
+    double share = 0;
     const trawlix::ParallelReader::Progress progress = m_session->currentProgress();
-    if (!progress.opened)
-        return;
-    showFileStarted(current, progress.size);
-    // Clamped by the gauge should the file have grown meanwhile.
-    m_progress->gauge()->setPosition(int(std::min<qint64>(progress.done >> m_gaugeShift, INT_MAX)));
-}
-
-void MainWindow::showFileStarted(qsizetype index, qint64 size)
-{
-    if (m_shownFile == index)
-        return;
-    m_shownFile = index;
-    size = std::max<qint64>(size, 0);
-    m_gaugeShift = gaugeShift(size);
-    updateProgress(true, int(size >> m_gaugeShift), 0,
-                   QStringLiteral("Scanning File....Please Wait"));
-    const QString entry = m_fileQueue->index(int(index)).data().toString();
-    m_fileQueueCaption->setText(QStringLiteral("Scanning File : ") + queuedPath(entry));
+    if (progress.opened && progress.size > 0)
+        share = std::clamp(double(progress.done) / double(progress.size), 0.0, 1.0);
+    m_progress->gauge()->setPosition(int(current) * steps + int(share * steps));
 }
 
 void MainWindow::fileRead(trawlix::FileRead &read)
 {
-    // However quickly the file went by, its "Scanning File" step and a full gauge show.
-    if (read.opened) {
-        showFileStarted(read.index, read.size);
-        m_progress->gauge()->setPosition(
-            int(std::min<qint64>(read.bytesRead >> m_gaugeShift, INT_MAX)));
-    }
-    const QModelIndex index = m_fileQueue->index(int(read.index));
-    m_fileQueue->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
-    updateStatus();
+    m_pendingSuffixes.append(trawlix::resultSuffix(read.outcome));
     m_session->apply(read);
+}
+
+void MainWindow::showFileResults()
+{
+    if (m_pendingSuffixes.isEmpty())
+        return;
+    const qsizetype taken = m_session ? m_session->taken() : m_pendingSuffixes.size();
+    m_fileQueue->appendToEntries(int(taken - m_pendingSuffixes.size()), m_pendingSuffixes);
+    m_pendingSuffixes.clear();
+    updateStatus();
 }
 
 void MainWindow::cancelScan()
@@ -334,6 +340,7 @@ void MainWindow::dropScannedEntries()
 void MainWindow::finishScan()
 {
     m_scanEnded = true;
+    showFileResults();
     if (m_cancelRequested) {
         const qsizetype read = m_session ? m_session->taken() : 0;
         const qsizetype queued = m_session ? m_session->fileCount() : 0;
@@ -377,6 +384,8 @@ void MainWindow::saveOverflowPage(const QStringList &page)
                                trawlix::plainLines(page));
         m_pagesSaved = number;
     } else {
+        // The files merged so far show their results before the question.
+        showFileResults();
         // The progress window stays up beside the question: its Cancel ends the scan after
         // this page.
         m_saveDialog.title = QStringLiteral("List too large save to file!");

@@ -37,6 +37,7 @@ void EntryListView::setScrollWidth(int width)
 {
     const bool changed = m_recalcPending || width != m_scrollWidth;
     m_recalcPending = false;
+    m_widestRow = -1;
     m_scrollWidth = width;
     if (changed)
         extentChanged();
@@ -79,8 +80,14 @@ int EntryListView::widestEntry() const
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
     int widest = 0;
-    for (int row = 0; row < rows; ++row)
-        widest = qMax(widest, entryWidth(entryText(row)));
+    m_widestRow = -1;
+    for (int row = 0; row < rows; ++row) {
+        const int width = entryWidth(entryText(row));
+        if (width > widest) {
+            widest = width;
+            m_widestRow = row;
+        }
+    }
     return widest;
 }
 
@@ -186,9 +193,19 @@ void EntryListView::onRowsInserted(const QModelIndex &parent, int first, int las
     if (parent != rootIndex())
         return;
     invalidateSelectionFlags();
+    if (m_widestRow >= first)
+        m_widestRow += last - first + 1;
+    growScrollWidth(first, last);
+}
+
+void EntryListView::growScrollWidth(int first, int last)
+{
     for (int row = first; row <= last && !m_recalcPending; ++row) {
         const QString text = entryText(row);
+        const int before = m_scrollWidth;
         growScrollWidth(reinterpret_cast<const QChar *>(text.utf16()));
+        if (m_scrollWidth > before)
+            m_widestRow = row;
     }
 }
 
@@ -206,16 +223,25 @@ void EntryListView::onModelReset()
     // Emptying sets the extent to 0 without measuring; the entries the reset brought in
     // count as added afterwards, so they are measured, once, when the extent is needed.
     m_scrollWidth = 0;
+    m_widestRow = -1;
     m_recalcPending = model() && model()->rowCount(rootIndex()) > 0;
     extentChanged();
 }
 
-void EntryListView::onDataChanged(const QModelIndex &topLeft, const QModelIndex &,
+void EntryListView::onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                   const QList<int> &roles)
 {
-    // A changed text is a removed entry and an inserted one.
-    if (topLeft.parent() == rootIndex() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+    if (topLeft.parent() != rootIndex() || !(roles.isEmpty() || roles.contains(Qt::DisplayRole))
+        || m_recalcPending)
+        return;
+    // A changed text is a removed entry and an inserted one: only the loss of the widest
+    // entry can narrow the extent.
+    const int first = topLeft.row();
+    const int last = bottomRight.row();
+    if (m_scrollWidth > 0 && (m_widestRow < 0 || (m_widestRow >= first && m_widestRow <= last)))
         deferRecalcScrollWidth();
+    else
+        growScrollWidth(first, last);
 }
 
 void EntryListView::setSelectionModel(QItemSelectionModel *newSelectionModel)

@@ -4,6 +4,7 @@
 #include "harvest/queueentry.h"
 
 #include <QFile>
+#include <QSignalBlocker>
 
 FileQueueModel::FileQueueModel(QObject *parent)
     : QStringListModel(parent)
@@ -44,6 +45,19 @@ QByteArray FileQueueModel::path(int row) const
     if (!bytes.isEmpty())
         return bytes;
     return QFile::encodeName(trawlix::entryPath(index(row).data().toString()));
+}
+
+void FileQueueModel::appendToEntries(int first, const QStringList &suffixes)
+{
+    if (suffixes.isEmpty())
+        return;
+    const int last = first + int(suffixes.size()) - 1;
+    {
+        const QSignalBlocker quiet(this);
+        for (int row = first; row <= last; ++row)
+            setData(index(row), index(row).data().toString() + suffixes.at(row - first));
+    }
+    emit dataChanged(index(first), index(last));
 }
 
 QVariant FileQueueModel::data(const QModelIndex &index, int role) const

@@ -21,6 +21,8 @@ public:
     // UTF-8, and control characters, escaped), followed by `marker`.
     void append(const QList<QByteArray> &paths, const QString &marker);
     QByteArray path(int row) const;
+    // Appends `suffixes` to the entries from row `first` on, telling the views once.
+    void appendToEntries(int first, const QStringList &suffixes);
 
     QVariant data(const QModelIndex &index, int role) const override;
 
