@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -543,8 +544,15 @@ void TestScan::commandsDuringAScanDoNothing()
                                        probe().action("clearQueue"),
                                        probe().action("editPreferences"),
                                        probe().action("exit")};
+    // Shown disabled, shortcuts included; only Help and About answer.
+    QStringList enabledDuringScan;
     const auto tryAll = [&] {
         QVERIFY(probe().busy());
+        for (QAction *action : m_form->findChildren<QAction *>()) {
+            if (!action->objectName().isEmpty() && !action->menu() && action->isEnabled())
+                enabledDuringScan << action->objectName();
+        }
+        QTest::keyClick(probe().addressView(), Qt::Key_A, Qt::ControlModifier); // Select All
         for (QAction *action : commands)
             action->trigger();
         probe().toolButton("scanButton")->click(); // the tool panel is disabled
@@ -573,6 +581,11 @@ void TestScan::commandsDuringAScanDoNothing()
     scan();
 
     QVERIFY(triedWhileReading);
+    enabledDuringScan.removeDuplicates();
+    QCOMPARE(enabledDuringScan,
+             (QStringList{QStringLiteral("showHelpTopics"), QStringLiteral("showAbout")}));
+    for (QAction *action : m_form->findChildren<QAction *>())
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
     QCOMPARE(savedBefore, 1);
     QCOMPARE(savedAfter, 1);
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus + Completed}));
@@ -1066,8 +1079,8 @@ void TestScan::unwritableOverflowFileLosesNothing()
 
     const QString target = saveto + QStringLiteral("/File1.txt");
     QCOMPARE(m_desktop->errors(),
-             QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target)});
-    QCOMPARE(m_desktop->errors().first(), QStringLiteral("Cannot create file ") + target + u'.');
+             QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target
+                                               + QStringLiteral(": Not a directory"))});
     // The scan stopped at the page that could not be saved, and kept it.
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus}));
     QCOMPARE(listEntries(), numberedRange(1, 250) << QStringLiteral("Zoe@Example.com"));

@@ -302,6 +302,19 @@ void MainWindow::buildLists()
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
 }
 
+void MainWindow::enableRefusedCommands(bool enabled)
+{
+    // Help and About answer during a scan; every other command waits for its end, and
+    // looks it, its shortcut included.
+    for (const Command &command : Commands) {
+        if (command.handler == &MainWindow::showHelpTopics
+            || command.handler == &MainWindow::showAbout)
+            continue;
+        if (auto *action = findChild<QAction *>(QString::fromLatin1(command.name)))
+            action->setEnabled(enabled);
+    }
+}
+
 void MainWindow::runCommand(const std::function<void()> &command)
 {
     ++m_commandDepth;
@@ -341,6 +354,7 @@ void MainWindow::runCommand(Handler handler)
 void MainWindow::recoverFromError()
 {
     m_busy = false;
+    enableRefusedCommands(true);
     if (m_progress)
         m_progress->hide();
     m_addressView->setUpdatesEnabled(true);
@@ -375,8 +389,10 @@ void MainWindow::loadSettings()
     if (m_settings->listMax.isEmpty())
         m_settings->listMax = QStringLiteral("5000");
     setWindowState(m_settings->maximise.isEmpty() ? Qt::WindowNoState : Qt::WindowMaximized);
+    // A column count that cannot be used (hand-edited) shows the default; the file keeps
+    // it until Preferences are saved.
     if (!m_settings->columns.isEmpty())
-        m_addressView->setColumns(trawlix::strToInt(m_settings->columns));
+        m_addressView->setColumns(trawlix::usableNumber(m_settings->columns, 1, 5, 3));
     else
         m_settings->columns = QStringLiteral("3");
     if (m_settings->delimiter.isEmpty())

@@ -118,6 +118,8 @@ private:
     void buildCommands();
     void buildLists();
     void handleClose(QCloseEvent *event);
+    // The menu items (and so their shortcuts) of the commands refused during a scan.
+    void enableRefusedCommands(bool enabled);
     // Puts the window back into a usable state after a command failed.
     void recoverFromError();
     void selectionChanged();

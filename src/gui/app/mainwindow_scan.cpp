@@ -137,6 +137,7 @@ void MainWindow::scan()
     m_progress->show();
     updateProgress(false, 0, 0, QStringLiteral("Preparing to Scan Files....Please Wait"));
     m_busy = true;
+    enableRefusedCommands(false);
     m_cancelRequested = false;
     m_scanEnded = false;
     m_scanError = nullptr;
@@ -353,6 +354,7 @@ void MainWindow::finishScan()
     updateProgress(false, 0, 0, RebuildingCaption);
     m_addresses->setEntries(m_master->entries()); // one reset: no entry stays selected
     m_busy = false;
+    enableRefusedCommands(true);
     updateStatus();
     m_master->clear();
     m_progress->hide();
