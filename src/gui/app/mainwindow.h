@@ -220,6 +220,9 @@ private:
     void selectionPass(const QString &caption,
                        const std::function<bool(int row, bool wasSelected)> &selects);
 
+    // Brings the entry equal to `text` (letter case aside) into view.
+    void scrollToEntry(const QString &text);
+
     // Export commands
     // Every entry, the gauge stepped once per entry.
     QStringList wholeList();
