@@ -235,8 +235,11 @@ void TestDesktop::fileDialogDecides()
     QCOMPARE(taken.count(), accepted ? 1 : 0);
     if (accepted)
         QCOMPARE(dialog.selectedFiles(), QStringList{path});
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
+        // Opened, the folder leaves the name box empty.
         QCOMPARE(dialog.directory().absolutePath(), dir.filePath(folder));
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), QString());
+    }
     dialog.close();
 }
 
