@@ -787,10 +787,7 @@ void TestScan::cancelStopsTheScan()
                  .arg(laterFile ? 1 : 0));
     QVERIFY(!probe().progress()->cancelButton()->isVisible());
     QVERIFY(m_desktop->errors().isEmpty());
-    QCOMPARE(probe().statusLine()->text(),
-             QStringLiteral("Scan cancelled after %1 of %2 files")
-                 .arg(laterFile ? 1 : 0)
-                 .arg(laterFile ? 3 : 2));
+    QCOMPARE(probe().statusLine()->text(), QStringLiteral("Scan cancelled"));
     verifyUsable();
 
     // The next Scan reads the file again.
@@ -866,7 +863,7 @@ void TestScan::cancelReachableFromARealOverflowQuestion()
     QCOMPARE(m_desktop->messages(),
              QStringList{QStringLiteral("100 addresses were not saved: their overflow pages were "
                                         "cancelled, and they are no longer in the list.")});
-    QCOMPARE(probe().statusLine()->text(), QStringLiteral("Scan cancelled after 1 of 2 files"));
+    QCOMPARE(probe().statusLine()->text(), QStringLiteral("Scan cancelled"));
     verifyUsable();
 }
 

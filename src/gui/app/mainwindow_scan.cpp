@@ -342,12 +342,9 @@ void MainWindow::finishScan()
 {
     m_scanEnded = true;
     showFileResults();
-    if (m_cancelRequested) {
-        const qsizetype read = m_session ? m_session->taken() : 0;
-        const qsizetype queued = m_session ? m_session->fileCount() : 0;
-        m_statusLine->setText(
-            QStringLiteral("Scan cancelled after %1 of %2 files").arg(read).arg(queued));
-    }
+    // The status line's panel is 100 pixels wide: the queue shows which files were read.
+    if (m_cancelRequested)
+        m_statusLine->setText(QStringLiteral("Scan cancelled"));
     // The readers stop within a block when cancelled, and have ended otherwise.
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
