@@ -63,7 +63,8 @@ int main(int argc, char **argv)
             MainWindowProbe(form).action("addFolder")->trigger();
             QCoreApplication::processEvents();
         });
-        const double walkSeconds = bench::seconds([&] { trawlix::filesToQueue({top}); });
+        const double walkSeconds
+            = bench::seconds([&] { trawlix::filesToQueue({QFile::encodeName(top)}); });
         if (MainWindowProbe(form).fileQueue()->rowCount() != files) {
             std::fprintf(stderr, "queued %d of %d files\n",
                          MainWindowProbe(form).fileQueue()->rowCount(), files);

@@ -89,7 +89,10 @@ int main(int argc, char **argv)
             TextFileSave file(exported);
             writeExport(format, entries.size(), slices,
                         [&file](QByteArrayView bytes) { return file.write(bytes); });
-            raiseFileWriteError(exported, file.commit());
+            {
+                const FileWrite result = file.commit();
+                raiseFileWriteError(exported, result, file.reason());
+            }
         };
     };
     const auto whole = [&](const std::function<QByteArray()> &build) {

@@ -1,7 +1,6 @@
 #include "cli/scanrun.h"
 
 #include "cli/output.h"
-#include "cli/overflowfiles.h"
 #include "cli/progress.h"
 #include "cli/scanjobs.h"
 #include "common/displayname.h"
@@ -10,6 +9,7 @@
 #include "decode/decodedread.h"
 #include "export/formats.h"
 #include "harvest/capacity.h"
+#include "harvest/overflowfiles.h"
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
 

@@ -1,10 +1,12 @@
 #include "app/aboutbox.h"
+#include "app/helpviewer.h"
 #include "app/mainwindow.h"
 #include "app/progresswindow.h"
 #include "common/trawlixerror.h"
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
 #include "list/tabbedlistview.h"
+#include "prefs/preferencesdialog.h"
 #include "support/mainwindowfixture.h"
 #include "support/scripteddesktop.h"
 
@@ -12,8 +14,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +51,7 @@ private slots:
 
     void helpOpensTheContentsInTheStartDirectory();
     void aboutBoxShowsTitleAndVersion();
+    void mnemonicsAreUniqueInEachMenuAndDialog();
 
     void errorBoxText_data();
     void errorBoxText();
@@ -302,6 +310,81 @@ void TestCommands::failureInsideARunningCommandLeavesItRunning()
     QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("Inner failure.")});
     QVERIFY(busyAfterInnerFailure);
     QVERIFY(progressAfterInnerFailure);
+}
+
+namespace {
+
+// The access key of a caption ("E&xit": x), or none.
+QChar mnemonic(const QString &caption)
+{
+    for (qsizetype at = caption.indexOf(u'&'); at >= 0 && at + 1 < caption.size();
+         at = caption.indexOf(u'&', at + 2)) {
+        if (caption.at(at + 1) != u'&')
+            return caption.at(at + 1).toLower();
+    }
+    return {};
+}
+
+// The captions of `where` that carry an access key, listed against their key when two
+// share one.
+QStringList clashes(const QString &where, const QStringList &captions)
+{
+    QMap<QChar, QStringList> byKey;
+    for (const QString &caption : captions) {
+        if (!mnemonic(caption).isNull())
+            byKey[mnemonic(caption)] << caption;
+    }
+    QStringList found;
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+        if (it.value().size() > 1)
+            found << where + QStringLiteral(": ") + it.value().join(QStringLiteral(", "));
+    }
+    return found;
+}
+
+// Every caption a window shows at once: buttons, labels, group titles and page tabs.
+QStringList dialogCaptions(const QWidget &window)
+{
+    QStringList captions;
+    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
+        captions << button->text();
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        captions << label->text();
+    for (const QGroupBox *group : window.findChildren<QGroupBox *>())
+        captions << group->title();
+    for (const QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+        for (int page = 0; page < tabs->count(); ++page)
+            captions << tabs->tabText(page);
+    }
+    return captions;
+}
+
+} // namespace
+
+void TestCommands::mnemonicsAreUniqueInEachMenuAndDialog()
+{
+    QStringList found;
+    QStringList menuTitles;
+    const QList<QMenu *> menus = m_form->findChildren<QMenu *>();
+    QVERIFY(menus.size() >= 5);
+    for (const QMenu *menu : menus) {
+        QStringList captions;
+        for (const QAction *action : menu->actions())
+            captions << action->text();
+        found << clashes(menu->title(), captions);
+    }
+    for (const QAction *action : m_form->menuBar()->actions())
+        menuTitles << action->text();
+    found << clashes(QStringLiteral("menu bar"), menuTitles);
+
+    PreferencesDialog preferences(m_start->path(), *m_desktop, m_form.get());
+    AboutBox about(m_form.get());
+    HelpViewer help;
+    for (const QWidget *dialog :
+         std::initializer_list<const QWidget *>{&preferences, &about, &help})
+        found << clashes(dialog->windowTitle(), dialogCaptions(*dialog));
+
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 QTEST_MAIN(TestCommands)

@@ -1,27 +1,37 @@
 #include "app/checkedfiledialog.h"
 #include "app/filefilter.h"
 #include "app/helpviewer.h"
+#include "app/mainwindow.h"
 #include "app/realdesktop.h"
 #include "common/trawlixerror.h"
+#include "prefs/preferencesdialog.h"
 #include "support/scripteddesktop.h"
 #include "support/toplevelwindows.h"
 #include "support/unprivileged.h"
 
 #include "testpaths.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -58,6 +68,7 @@ private slots:
     void helpFileHasItsTopics_data();
     void helpFileHasItsTopics();
     void helpFileLiesNextToTheProgram();
+    void helpNamesEveryCommandAndPreference();
     void helpWindowOpensOnTheTopicAndIsReused();
 
     void clipboardTakesTheText();
@@ -250,8 +261,11 @@ void TestDesktop::fileDialogDecides()
     QCOMPARE(taken.count(), accepted ? 1 : 0);
     if (accepted)
         QCOMPARE(dialog.selectedFiles(), QStringList{path});
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
+        // Opened, the folder leaves the name box empty.
         QCOMPARE(dialog.directory().absolutePath(), dir.filePath(folder));
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), QString());
+    }
     dialog.close();
 }
 
@@ -453,6 +467,57 @@ void TestDesktop::scriptedDesktopAnswersInOrderAndCancelsTheRest()
     desktop.failClipboard();
     QVERIFY_THROWS_EXCEPTION(trawlix::TrawlixError, desktop.setClipboardText(QStringLiteral("y")));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x@example.com\r\n"));
+}
+
+void TestDesktop::helpNamesEveryCommandAndPreference()
+{
+    QFile file(sourceHelpFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(file.readAll()));
+    const QString help = page.toPlainText().simplified();
+    // A caption as the help writes it: no access key, no "...", single spaces.
+    const auto plain = [](QString caption) {
+        caption.remove(u'&');
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        return caption.simplified();
+    };
+
+    QTemporaryDir settings;
+    trawlix::ScriptedDesktop desktop;
+    QStringList missing;
+    {
+        MainWindow form(desktop, settings.path());
+        for (const QMenu *menu : form.findChildren<QMenu *>()) {
+            if (!help.contains(plain(menu->title())))
+                missing << plain(menu->title());
+            for (const QAction *action : menu->actions()) {
+                if (!action->isSeparator() && !help.contains(plain(action->text())))
+                    missing << plain(action->text());
+            }
+        }
+        PreferencesDialog preferences(QDir::currentPath(), desktop, &form);
+        QStringList captions;
+        for (const QAbstractButton *button : preferences.findChildren<QAbstractButton *>())
+            captions << button->text();
+        for (const QGroupBox *group : preferences.findChildren<QGroupBox *>())
+            captions << group->title();
+        for (const QTabWidget *tabs : preferences.findChildren<QTabWidget *>()) {
+            for (int index = 0; index < tabs->count(); ++index)
+                captions << tabs->tabText(index);
+        }
+        for (const QLabel *label : preferences.findChildren<QLabel *>()) {
+            if (label->buddy())
+                captions << label->text();
+        }
+        for (const QString &caption : captions) {
+            if (!plain(caption).isEmpty() && !help.contains(plain(caption)))
+                missing << plain(caption);
+        }
+    }
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(TestDesktop)

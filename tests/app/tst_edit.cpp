@@ -6,6 +6,7 @@
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
+#include "support/numberedaddresses.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
@@ -94,6 +95,8 @@ private slots:
     void addAddress_data();
     void addAddress();
     void addAddressAskingAndCancelled();
+    void findAndAddAddressScrollToTheirEntry_data();
+    void findAndAddAddressScrollToTheirEntry();
 
 private:
     // From here on the counts line shows "Files Saved:  3" only once it is redrawn.
@@ -497,9 +500,9 @@ void TestEdit::addAddress_data()
     QTest::newRow("longer than Listmax: warned after every non-empty input")
         << two << "1" << QStringList{"bravo@example.org", "", "ALPHA@example.com", "bad"}
         << with("bravo@example.org") << QStringList{Truncated, Truncated, Invalid, Truncated} << "";
-    QTest::newRow("Listmax not a number: after the counts are redrawn")
+    QTest::newRow("Listmax not a number: taken as its default")
         << two << "x" << QStringList{"bravo@example.org"} << with("bravo@example.org") << nothing
-        << "'x' is not a valid integer value.";
+        << "";
 }
 
 void TestEdit::addAddress()
@@ -551,6 +554,42 @@ void TestEdit::addAddressAskingAndCancelled()
     QCOMPARE(probe().addresses()->entries(), Four);
     QCOMPARE(probe().countsLine()->text(), countsLine(4, 0, 0));
     QCOMPARE(leftovers(), QString());
+}
+
+void TestEdit::findAndAddAddressScrollToTheirEntry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown"); // the entry that must come into view
+    QTest::newRow("Find") << "find"
+                          << "userzzz"
+                          << "userzzz@example.com";
+    QTest::newRow("Add Address, new") << "addAddress"
+                                      << "zz.last@example.com"
+                                      << "zz.last@example.com";
+    QTest::newRow("Add Address, held already") << "addAddress"
+                                               << "USERZZA@example.com"
+                                               << "userzza@example.com";
+}
+
+void TestEdit::findAndAddAddressScrollToTheirEntry()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    // Far more entries than the list shows at once, the view at the top.
+    fill(trawlix::numberedRange(0, 26 * 26 * 26 - 1));
+    probe().addressView()->scrollToTop();
+    m_desktop->answerInput(input);
+
+    probe().action(command.toLatin1().constData())->trigger();
+    QCoreApplication::processEvents();
+
+    const int row = int(probe().addresses()->entries().indexOf(shown));
+    QVERIFY(row >= 0);
+    const QRect where = probe().addressView()->visualRect(probe().addresses()->index(row));
+    QVERIFY2(probe().addressView()->viewport()->rect().contains(where.center()),
+             qPrintable(QStringLiteral("row %1 at %2,%3").arg(row).arg(where.x()).arg(where.y())));
 }
 
 QTEST_MAIN(TestEdit)

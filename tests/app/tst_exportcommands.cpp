@@ -751,23 +751,24 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     const QString countsBefore = probe().countsLine()->text();
 
     QString path = savePath(QStringLiteral("list.txt"));
-    QString expectedError = QStringLiteral("Stream write error.");
+    QString expectedError = QStringLiteral("Stream write error: %1: File too large.")
+                                .arg(QDir::toNativeSeparators(path));
     std::unique_ptr<FileSizeLimit> limit;
     QVERIFY(writeFile(path, OldContent));
     if (failure == QLatin1String("folder below a regular file")) {
         path = savePath(QStringLiteral("list.txt/new.txt"));
-        expectedError
-            = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+        expectedError = QStringLiteral("Cannot create file %1: Not a directory.")
+                            .arg(QDir::toNativeSeparators(path));
     } else if (failure == QLatin1String("vanished folder")) {
         QVERIFY(QDir(m_save->path()).mkdir(QStringLiteral("gone")));
         path = savePath(QStringLiteral("gone/list.txt"));
         QVERIFY(QDir(m_save->path()).rmdir(QStringLiteral("gone")));
-        expectedError
-            = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+        expectedError = QStringLiteral("Cannot create file %1: No such file or directory.")
+                            .arg(QDir::toNativeSeparators(path));
     } else if (failure == QLatin1String("read-only folder")) {
         QVERIFY(::chmod(QFile::encodeName(m_save->path()).constData(), 0555) == 0);
-        expectedError
-            = QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path));
+        expectedError = QStringLiteral("Cannot create file %1: Permission denied.")
+                            .arg(QDir::toNativeSeparators(path));
     }
     const QStringList folderBefore = folderContents(m_save->path());
     m_desktop->answerSaveFile(path);

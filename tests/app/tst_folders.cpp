@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,8 @@ private slots:
     void dragsAreTakenAsCopies_data();
     void dragsAreTakenAsCopies();
     void duringAScanFoldersAndDropsAreRefused();
+    void namesAsTheSystemsBytes_data();
+    void namesAsTheSystemsBytes();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -85,6 +88,8 @@ private:
     // file manager; true when the drop was taken.
     bool drop(QAbstractItemView *list, const QStringList &paths,
               Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
+    bool dropUrls(QAbstractItemView *list, const QList<QUrl> &urls,
+                  Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
     QStringList queueEntries() const { return probe().fileQueue()->stringList(); }
     QStringList listEntries() const { return probe().addresses()->entries(); }
     QList<QAbstractItemView *> dropTargets() const
@@ -138,8 +143,14 @@ QStringList TestFolders::makeTree(const QString &top)
 
 bool TestFolders::drop(QAbstractItemView *list, const QStringList &paths, Qt::DropActions actions)
 {
+    return dropUrls(list, urlsOf(paths), actions);
+}
+
+bool TestFolders::dropUrls(QAbstractItemView *list, const QList<QUrl> &urls,
+                           Qt::DropActions actions)
+{
     QMimeData data;
-    data.setUrls(urlsOf(paths));
+    data.setUrls(urls);
     const QPoint at = list->viewport()->rect().center();
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &enter);
@@ -350,6 +361,58 @@ void TestFolders::duringAScanFoldersAndDropsAreRefused()
     // Afterwards both work again.
     QVERIFY(drop(probe().fileQueueView(), {more}));
     QCOMPARE(queueEntries().last(), more + Plus);
+}
+
+void TestFolders::namesAsTheSystemsBytes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Add Folder") << "add folder";
+    QTest::newRow("Add Files") << "add files";
+    QTest::newRow("drop") << "drop";
+}
+
+void TestFolders::namesAsTheSystemsBytes()
+{
+    QFETCH(QString, how);
+    // A Latin-1 name, which Qt cannot read as text, and one with a line break and a tab.
+    const QByteArray folder = QFile::encodeName(m_start->filePath(QStringLiteral("names")));
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray latin = folder + "/caf\xe9.txt";
+    const QByteArray control = folder + "/new\nline\ttab.txt";
+    for (const auto &[path, text] : {std::pair{latin, QByteArray("anna.lee@example.com")},
+                                     std::pair{control, QByteArray("bob.ross@example.org")}}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+        ::close(fd);
+    }
+
+    if (how == QLatin1String("add folder")) {
+        m_desktop->answerOpenFolder(QFile::decodeName(folder));
+        probe().action("addFolder")->trigger();
+    } else if (how == QLatin1String("add files")) {
+        // As Qt's file dialog gives them: the Latin-1 byte read as a replacement character.
+        m_desktop->answerOpenFiles({QFile::decodeName(latin), QFile::decodeName(control)});
+        probe().action("addFiles")->trigger();
+    } else {
+        // As a file manager sends them: percent-encoded bytes.
+        QVERIFY(
+            dropUrls(probe().fileQueueView(),
+                     QList<QUrl>{QUrl::fromEncoded("file://" + latin.toPercentEncoding("/")),
+                                 QUrl::fromEncoded("file://" + control.toPercentEncoding("/"))}));
+    }
+    // Shown as trawlix-scan's messages show them.
+    const QString shown = QFile::decodeName(folder);
+    const QStringList queued{shown + QStringLiteral("/caf\\xE9.txt"),
+                             shown + QStringLiteral("/new\\x0Aline\\x09tab.txt")};
+    QCOMPARE(queueEntries(), withSuffix(queued, Plus));
+
+    probe().action("scan")->trigger();
+
+    QCOMPARE(queueEntries(), withSuffix(queued, Plus + Completed));
+    QCOMPARE(listEntries(),
+             (QStringList{QStringLiteral("anna.lee@example.com"),
+                          QStringLiteral("bob.ross@example.org")}));
 }
 
 QTEST_MAIN(TestFolders)

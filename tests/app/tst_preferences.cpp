@@ -110,6 +110,8 @@ private slots:
     void oneColumnAppliesAtOnce();
     void badStoredTextShowsErrorAndNoDialog_data();
     void badStoredTextShowsErrorAndNoDialog();
+    void unusableNumberOpensWithTheDefault_data();
+    void unusableNumberOpensWithTheDefault();
     void refusedWhileScanning();
     void helpAfterOpeningAFolder();
     void decodeBoxStoredAndApplied();
@@ -303,14 +305,6 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("Listmax") << 8 << "5k"
-                             << "'5k' is not a valid integer value.";
-    QTest::newRow("Columns") << 1 << ""
-                             << "'' is not a valid integer value.";
-    QTest::newRow("Delimiter") << 4 << "1 "
-                               << "'1 ' is not a valid integer value.";
-    QTest::newRow("Textid") << 7 << "two"
-                            << "'two' is not a valid integer value.";
     QTest::newRow("Saveto vanished") << 3 << "gone"
                                      << "gone";
     QTest::newRow("Openfrom vanished") << 2 << "gone"
@@ -338,6 +332,42 @@ void TestPreferences::badStoredTextShowsErrorAndNoDialog()
     QCOMPARE(readNineSettings(m_root->path()), stored);
     QVERIFY(!form->findChild<PreferencesDialog *>());
     QVERIFY(MainWindowProbe(*form).toolPanel()->isEnabled());
+}
+
+void TestPreferences::unusableNumberOpensWithTheDefault_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("saved"); // what Close stores: the default the dialog showed
+    QTest::newRow("Listmax") << 8 << "abc"
+                             << "5000";
+    QTest::newRow("Columns") << 1 << ""
+                             << "3";
+    QTest::newRow("Delimiter") << 4 << "1 "
+                               << "0";
+    QTest::newRow("Textid") << 7 << "two"
+                            << "0";
+}
+
+void TestPreferences::unusableNumberOpensWithTheDefault()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, saved);
+    MainWindow *const form = start();
+    Nine stored = readNineSettings(m_root->path());
+    stored[field] = text;
+    writeNineSettings(m_root->path(), stored);
+
+    // Cancel: the file stays as the user left it.
+    QVERIFY(
+        choosePreferences(*form, [](PreferencesDialog &dialog) { cancelButton(dialog)->click(); }));
+    QCOMPARE(readNineSettings(m_root->path()), stored);
+    // Close: the value shown is stored.
+    QVERIFY(
+        choosePreferences(*form, [](PreferencesDialog &dialog) { closeButton(dialog)->click(); }));
+    QCOMPARE(readNineSettings(m_root->path()).at(field), saved);
+    QVERIFY(m_desktop->errors().isEmpty());
 }
 
 void TestPreferences::refusedWhileScanning()

@@ -1,6 +1,7 @@
 #include "app/gauge.h"
 #include "app/mainwindow.h"
 #include "app/progresswindow.h"
+#include "app/realdesktop.h"
 #include "app/statusline.h"
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
@@ -19,15 +20,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -70,11 +75,15 @@ public:
         note();
         if (duringSave)
             duringSave();
+        if (realSaveDialogs)
+            return trawlix::RealDesktop().saveFile(owner, setup);
         return ScriptedDesktop::saveFile(owner, setup);
     }
 
     // Runs while a save dialog is open, as the user's other doings would.
     std::function<void()> duringSave;
+    // The program's own save dialog instead of a scripted answer.
+    bool realSaveDialogs = false;
 
 private:
     void note()
@@ -160,9 +169,11 @@ private slots:
     void helpAnswersWhileAFileIsRead();
     void numbersSwitchAsTheScanStarts();
     void gaugeOfAFileBeyond32Bits();
+    void gaugeRunsOverTheWholeScan();
     void cancelStopsTheScan_data();
     void cancelStopsTheScan();
     void cancelWhileAnOverflowPromptWaits();
+    void cancelReachableFromARealOverflowQuestion();
     void cancelButtonOnlyDuringAScan();
     void cancelAmongManyInstantFiles();
 
@@ -174,6 +185,8 @@ private slots:
     void removalsComeAfterTheCut_data();
     void removalsComeAfterTheCut();
     void unwritableOverflowFileLosesNothing();
+    void overflowFileNeverReplacesAnUnreadQueuedFile_data();
+    void overflowFileNeverReplacesAnUnreadQueuedFile();
 
 private:
     // A main window started on settings with these values (others as at a first start).
@@ -534,8 +547,15 @@ void TestScan::commandsDuringAScanDoNothing()
                                        probe().action("clearQueue"),
                                        probe().action("editPreferences"),
                                        probe().action("exit")};
+    // Shown disabled, shortcuts included; only Help and About answer.
+    QStringList enabledDuringScan;
     const auto tryAll = [&] {
         QVERIFY(probe().busy());
+        for (QAction *action : m_form->findChildren<QAction *>()) {
+            if (!action->objectName().isEmpty() && !action->menu() && action->isEnabled())
+                enabledDuringScan << action->objectName();
+        }
+        QTest::keyClick(probe().addressView(), Qt::Key_A, Qt::ControlModifier); // Select All
         for (QAction *action : commands)
             action->trigger();
         probe().toolButton("scanButton")->click(); // the tool panel is disabled
@@ -549,12 +569,12 @@ void TestScan::commandsDuringAScanDoNothing()
         hold.release();
     };
     probe().readStep() = hold.step();
-    // ...and between the files, when the first overflow file has been written.
+    // ...and as the results show, when the first overflow file has been written.
     int savedBefore = -1;
     int savedAfter = -1;
     connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this,
-            [&](const QModelIndex &index) {
-                if (index.row() != 1 || savedBefore >= 0)
+            [&](const QModelIndex &, const QModelIndex &last) {
+                if (last.row() != 1 || savedBefore >= 0)
                     return;
                 savedBefore = probe().pagesSaved();
                 tryAll();
@@ -564,6 +584,11 @@ void TestScan::commandsDuringAScanDoNothing()
     scan();
 
     QVERIFY(triedWhileReading);
+    enabledDuringScan.removeDuplicates();
+    QCOMPARE(enabledDuringScan,
+             (QStringList{QStringLiteral("showHelpTopics"), QStringLiteral("showAbout")}));
+    for (QAction *action : m_form->findChildren<QAction *>())
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
     QCOMPARE(savedBefore, 1);
     QCOMPARE(savedAfter, 1);
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus + Completed}));
@@ -651,9 +676,37 @@ void TestScan::gaugeOfAFileBeyond32Bits()
 
     QCOMPARE(queueEntries(), QStringList{path + Plus + Completed});
     QCOMPARE(listEntries(), QStringList{QStringLiteral("ellen.ford@example.com")});
-    // Counted in two-byte units: the maximum fits in 32 bits and the end reads 100%.
-    QCOMPARE(maximum, int(size / 2));
+    // The file's bytes fit the gauge's 32 bits, and the end reads 100%.
+    QVERIFY(maximum > 0);
     QCOMPARE(position, maximum);
+}
+
+void TestScan::gaugeRunsOverTheWholeScan()
+{
+    start();
+    QStringList paths;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        paths << writeFile(QString::fromLatin1(name), "anna.lee@example.com");
+    queue(paths);
+    // As each file's result shows: how far the gauge is, and the file the status line names.
+    QList<double> shares;
+    QStringList lines;
+    connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this, [&] {
+        shares << double(probe().gauge()->position()) / probe().gauge()->maximum();
+        lines << probe().fileQueueCaption()->text();
+    });
+    // The third file is held a while: the first two show their results before it is read.
+    trawlix::ReadHold hold("c.txt");
+    hold.onHeld = [&] { QTimer::singleShot(50, this, [&] { hold.release(); }); };
+    probe().readStep() = hold.step();
+
+    scan();
+
+    QVERIFY(shares.size() >= 2);
+    QVERIFY(std::is_sorted(shares.cbegin(), shares.cend()));
+    QVERIFY2(shares.constFirst() < 1, qPrintable(QString::number(shares.constFirst())));
+    QCOMPARE(shares.constLast(), 1.0);
+    QVERIFY(lines.contains(QStringLiteral("Scanning File : ") + paths[2]));
 }
 
 void TestScan::cancelStopsTheScan_data()
@@ -665,6 +718,8 @@ void TestScan::cancelStopsTheScan_data()
     QTest::newRow("first file, Escape in the main window") << false << "escape main";
     QTest::newRow("later file, Cancel button") << true << "button";
     QTest::newRow("later file, Escape in the progress window") << true << "escape progress";
+    QTest::newRow("first file, the progress window's close box") << false << "close box";
+    QTest::newRow("later file, the progress window's close box") << true << "close box";
 }
 
 void TestScan::cancelStopsTheScan()
@@ -700,6 +755,8 @@ void TestScan::cancelStopsTheScan()
             probe().progress()->cancelButton()->click();
         else if (how == QLatin1String("escape progress"))
             QTest::keyClick(probe().progress(), Qt::Key_Escape);
+        else if (how == QLatin1String("close box"))
+            probe().progress()->close();
         else {
             QApplication::setActiveWindow(m_form.get()); // as a click on it would
             QTest::keyClick(probe().addressView(), Qt::Key_Escape);
@@ -733,12 +790,14 @@ void TestScan::cancelStopsTheScan()
                  .arg(laterFile ? 1 : 0));
     QVERIFY(!probe().progress()->cancelButton()->isVisible());
     QVERIFY(m_desktop->errors().isEmpty());
+    QCOMPARE(probe().statusLine()->text(), QStringLiteral("Scan cancelled"));
     verifyUsable();
 
     // The next Scan reads the file again.
     probe().readStep() = {};
     probe().settings()->listMax = QStringLiteral("100");
     scan();
+    QCOMPARE(probe().statusLine()->text(), QString());
     QCOMPARE(queueEntries(), (QStringList{big + Plus + Completed, after + Plus + Completed}));
     QVERIFY(listEntries().contains(QStringLiteral("ed.north@example.com")));
     QVERIFY(listEntries().contains(QStringLiteral("fay.wray@example.com")));
@@ -802,6 +861,45 @@ void TestScan::cancelWhileAnOverflowPromptWaits()
     QCOMPARE(queueEntries(), (QStringList{many + Plus + Completed, after + Plus}));
     QCOMPARE(listEntries(), numberedRange(101, 250));
     QCOMPARE(probe().pagesSaved(), 1);
+    verifyUsable();
+}
+
+void TestScan::cancelReachableFromARealOverflowQuestion()
+{
+    start(QStringLiteral("100"), false);
+    const QString many
+        = writeFile(QStringLiteral("many.txt"), numberedRange(1, 250).join(u'\n').toLatin1());
+    const QString after = writeFile(QStringLiteral("after.txt"), "zed.last@example.com");
+    queue({many, after});
+    m_desktop->realSaveDialogs = true;
+    int questions = 0;
+    bool progressShown = false;
+    m_desktop->duringSave = [&] {
+        ++questions;
+        // Once the question is up: a click on Cancel the way the window system delivers it
+        // (a window blocked by a modal dialog never gets it), then Escape in the question.
+        QTimer::singleShot(0, this, [&] {
+            auto *question = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ProgressWindow *progress = probe().progress();
+            progressShown = progress->isVisible();
+            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                              progress->cancelButton()->geometry().center());
+            if (question)
+                QTest::keyClick(question->windowHandle(), Qt::Key_Escape);
+        });
+    };
+
+    scan();
+
+    // The first page is dropped and the user told so; the scan ends there, the rest kept.
+    QCOMPARE(questions, 1);
+    QVERIFY(progressShown);
+    QCOMPARE(queueEntries(), (QStringList{many + Plus + Completed, after + Plus}));
+    QCOMPARE(listEntries(), numberedRange(101, 250));
+    QCOMPARE(m_desktop->messages(),
+             QStringList{QStringLiteral("100 addresses were not saved: their overflow pages were "
+                                        "cancelled, and they are no longer in the list.")});
+    QCOMPARE(probe().statusLine()->text(), QStringLiteral("Scan cancelled"));
     verifyUsable();
 }
 
@@ -903,7 +1001,7 @@ void TestScan::promptedSave()
 
     scan();
 
-    const QList<DesktopCall> calls = m_desktop->calls();
+    const QList<DesktopCall> calls = m_desktop->calls(DesktopCall::Kind::SaveFile);
     QCOMPARE(calls.size(), 2);
     int saved = 0;
     for (int page = 0; page < 2; ++page) {
@@ -919,8 +1017,16 @@ void TestScan::promptedSave()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), crlfLines(numberedRange(page * 100 + 1, page * 100 + 100)));
     }
-    // The progress window gives way to the dialog; a cancelled page is gone all the same.
-    QCOMPARE(m_desktop->progressShownAtDialog, (QList<bool>{false, false}));
+    // The progress window stays beside the dialog; a cancelled page is gone all the same,
+    // and the user is told how many addresses went with it.
+    QCOMPARE(m_desktop->progressShownAtDialog, (QList<bool>{true, true}));
+    const int dropped = 100 * int(answers.count(QString()));
+    QCOMPARE(m_desktop->messages(),
+             dropped ? QStringList{QStringLiteral("%1 addresses were not saved: their overflow "
+                                                  "pages were cancelled, and they are no longer "
+                                                  "in the list.")
+                                       .arg(dropped)}
+                     : QStringList());
     QCOMPARE(QDir(m_save->path()).entryList(QDir::Files).size(), saved);
     QCOMPARE(listEntries(), numberedRange(201, 250));
     QCOMPARE(probe().pagesSaved(), saved);
@@ -1006,8 +1112,8 @@ void TestScan::unwritableOverflowFileLosesNothing()
 
     const QString target = saveto + QStringLiteral("/File1.txt");
     QCOMPARE(m_desktop->errors(),
-             QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target)});
-    QCOMPARE(m_desktop->errors().first(), QStringLiteral("Cannot create file ") + target + u'.');
+             QStringList{trawlix::errorBoxText(QStringLiteral("Cannot create file ") + target
+                                               + QStringLiteral(": Not a directory"))});
     // The scan stopped at the page that could not be saved, and kept it.
     QCOMPARE(queueEntries(), (QStringList{first + Plus + Completed, second + Plus}));
     QCOMPARE(listEntries(), numberedRange(1, 250) << QStringLiteral("Zoe@Example.com"));
@@ -1024,6 +1130,58 @@ void TestScan::unwritableOverflowFileLosesNothing()
     QCOMPARE(listEntries(),
              numberedRange(201, 250)
                  << QStringLiteral("zed.last@example.com") << QStringLiteral("Zoe@Example.com"));
+    verifyUsable();
+}
+
+void TestScan::overflowFileNeverReplacesAnUnreadQueuedFile_data()
+{
+    QTest::addColumn<bool>("queuedFirst"); // File1.txt is read before the page is cut
+    QTest::addColumn<bool>("removing");
+    QTest::newRow("queued after, adding") << false << false;
+    QTest::newRow("queued after, removing") << false << true;
+    QTest::newRow("read before the page") << true << false;
+}
+
+void TestScan::overflowFileNeverReplacesAnUnreadQueuedFile()
+{
+    QFETCH(bool, queuedFirst);
+    QFETCH(bool, removing);
+    start(QStringLiteral("2"), true);
+    const QString one
+        = writeFile(QStringLiteral("one.txt"),
+                    "anna.lee@example.com bob.ross@example.org carl.west@example.net");
+    // The user's own file, in the save folder under the first overflow file's name.
+    const QByteArray own = "zed.last@example.com";
+    const QString file1 = trawlix::makeFile(m_save->filePath(QStringLiteral("File1.txt")), own);
+    if (queuedFirst) {
+        queue({file1, one});
+    } else {
+        queue({one});
+        queue({file1}, !removing);
+    }
+
+    scan();
+
+    QFile kept(file1);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    if (queuedFirst) {
+        // Read already: the page may replace it.
+        QVERIFY(m_desktop->errors().isEmpty());
+        QCOMPARE(kept.readAll(), QByteArray("anna.lee@example.com\r\nbob.ross@example.org\r\n"));
+        return;
+    }
+    QCOMPARE(m_desktop->errors(),
+             QStringList{QStringLiteral("The overflow file %1 would replace %2, which is queued "
+                                        "and not yet read; the scan stopped there.")
+                             .arg(file1, file1)});
+    QCOMPARE(kept.readAll(), own);
+    QCOMPARE(queueEntries(),
+             (QStringList{one + Plus + Completed, file1 + (removing ? Minus : Plus)}));
+    QCOMPARE(
+        listEntries(),
+        (QStringList{QStringLiteral("anna.lee@example.com"), QStringLiteral("bob.ross@example.org"),
+                     QStringLiteral("carl.west@example.net")}));
+    QCOMPARE(probe().pagesSaved(), 0);
     verifyUsable();
 }
 

@@ -76,7 +76,8 @@ private slots:
     void storedColumnsAreShownFromTheStart();
     void vanishedFoldersAreReplacedAndWrittenBack();
     void existingFoldersAndSwitchesAreKept();
-    void badColumnsIsShownAndSkipsTheRest();
+    void unusableColumnsShowsTheDefault_data();
+    void unusableColumnsShowsTheDefault();
     void unusableSettingsFileStartsWithTheDefaults_data();
     void unusableSettingsFileStartsWithTheDefaults();
     void countsLineFollowsTheList();
@@ -228,27 +229,30 @@ void TestStartup::existingFoldersAndSwitchesAreKept()
     QCOMPARE(readSettings(m_root->path()), expected);
 }
 
-void TestStartup::badColumnsIsShownAndSkipsTheRest()
+void TestStartup::unusableColumnsShowsTheDefault_data()
 {
+    QTest::addColumn<QString>("columns");
+    QTest::newRow("not a number") << "x";
+    QTest::newRow("beyond the up-down's range") << "99";
+    QTest::newRow("none") << "0";
+}
+
+void TestStartup::unusableColumnsShowsTheDefault()
+{
+    QFETCH(QString, columns);
     Stored settings;
-    settings.columns = QStringLiteral("x");
+    settings.columns = columns;
     settings.maximise = QStringLiteral("Yes");
     auto form = start(settings);
 
-    QCOMPARE(m_desktop->errors(), QStringList{QStringLiteral("'x' is not a valid integer value.")});
-    QCOMPARE(m_desktop->calls().first().title, QStringLiteral("Email Address Trawlix"));
-    // Steps before the failure took effect, none after it: nothing was written back,
-    // and the status lines were never drawn.
+    // Three columns, no error, and the rest of the start-up done; the file keeps the
+    // hand-edited value until Preferences are saved.
+    QVERIFY(m_desktop->errors().isEmpty());
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(MainWindowProbe(*form).addressView()->columns(), 3);
-    QCOMPARE(MainWindowProbe(*form).settings()->listMax, QStringLiteral("5000"));
-    QCOMPARE(readSettings(m_root->path()).at(8), QString());
-    QCOMPARE(readSettings(m_root->path()).at(4), QString());
-    QCOMPARE(MainWindowProbe(*form).countsLine()->text(), QString());
-    // The program still starts, usable.
-    QVERIFY(MainWindowProbe(*form).progress());
+    QCOMPARE(readSettings(m_root->path()).at(1), columns);
+    QCOMPARE(readSettings(m_root->path()).at(8), QStringLiteral("5000"));
     QVERIFY(MainWindowProbe(*form).toolPanel()->isEnabled());
-    QVERIFY(!MainWindowProbe(*form).busy());
     QVERIFY(!QApplication::overrideCursor());
 }
 

@@ -78,7 +78,7 @@ gone "Email Address Trawlix Help"
 keys "$prefs" alt+h
 help=$(window "Email Address Trawlix Help")
 focused "$help"
-# "&Cancel" (its access key is shared with "&Close"): a click at the middle of the button,
+# "&Cancel", by a click at the middle of the button,
 # once the help window no longer covers it.
 xdotool windowmove --sync "$help" 0 0
 xdotool mousemove --window "$prefs" --sync 223 271 click 1

@@ -26,12 +26,13 @@ void TestTextFileFaults::failingCall_data()
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("error");
     QTest::newRow("short writes") << QStringLiteral("write:%1/*:short:1000") << QString();
+    // The message names the file and the system's reason for the call that failed.
     QTest::newRow("write") << QStringLiteral("write:%1/*:ENOSPC:5000")
-                           << QStringLiteral("Stream write error");
+                           << QStringLiteral("Stream write error: %2: No space left on device");
     QTest::newRow("fsync") << QStringLiteral("fsync:%1/*:EIO:0")
-                           << QStringLiteral("Stream write error");
+                           << QStringLiteral("Stream write error: %2: Input/output error");
     QTest::newRow("rename") << QStringLiteral("rename:%1/list.txt:EXDEV:0")
-                            << QStringLiteral("Stream write error");
+                            << QStringLiteral("Stream write error: %2: Invalid cross-device link");
 }
 
 void TestTextFileFaults::failingCall()
@@ -57,7 +58,7 @@ void TestTextFileFaults::failingCall()
         }
     }
 
-    QCOMPARE(thrown, error);
+    QCOMPARE(thrown, error.isEmpty() ? error : error.arg(file));
     QCOMPARE(readFile(file), error.isEmpty() ? bytes : QByteArray("the old list\r\n"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.txt"});
 }

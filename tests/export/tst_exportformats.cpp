@@ -426,14 +426,19 @@ void TestExportFormats::existingFileIsReplaced()
 void TestExportFormats::fileThatCannotBeCreated_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("folder missing") << "missing/list.txt";
-    QTest::newRow("name of a folder") << "folder";
-    QTest::newRow("folder below a regular file") << "plain/list.txt";
+    QTest::addColumn<QString>("reason"); // the system's, after the program's own text
+    QTest::newRow("folder missing") << "missing/list.txt"
+                                    << "No such file or directory";
+    QTest::newRow("name of a folder") << "folder"
+                                      << "Permission denied";
+    QTest::newRow("folder below a regular file") << "plain/list.txt"
+                                                 << "Not a directory";
 }
 
 void TestExportFormats::fileThatCannotBeCreated()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(writeFile(path(QStringLiteral("plain")), "untouched"));
     const QStringList before = folderEntries(m_dir->path());
@@ -441,7 +446,8 @@ void TestExportFormats::fileThatCannotBeCreated()
     const QString error = errorOf([&] { writeTextFile(path(name), plainLines({"a@example.zz"})); });
 
     QCOMPARE(error,
-             QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path(name))));
+             QStringLiteral("Cannot create file %1: %2")
+                 .arg(QDir::toNativeSeparators(path(name)), reason));
     QCOMPARE(folderEntries(m_dir->path()), before);
     QVERIFY(folderEntries(path(QStringLiteral("folder"))).isEmpty());
     QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("untouched"));
@@ -469,7 +475,9 @@ void TestExportFormats::readOnlyFolderOrTarget()
     const QString error = errorOf([&] { writeTextFile(file, plainLines({"new@example.zz"})); });
     QFile::setPermissions(locked, permissions);
 
-    QCOMPARE(error, QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(file)));
+    QCOMPARE(error,
+             QStringLiteral("Cannot create file %1: Permission denied")
+                 .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(readFile(file), QByteArray("old\r\n"));
     QCOMPARE(folderEntries(folder), QStringList{"list.txt"});
 }
@@ -507,7 +515,9 @@ void TestExportFormats::writeRunningOutOfSpace()
         error = errorOf([&] { writeTextFile(file, bytes); });
     }
 
-    QCOMPARE(error, QStringLiteral("Stream write error"));
+    QCOMPARE(error,
+             QStringLiteral("Stream write error: %1: File too large")
+                 .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(QFile::exists(file), fileExists);
     if (fileExists)
         QCOMPARE(readFile(file), QByteArray("old@example.zz\r\n"));

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -111,8 +112,8 @@ private slots:
     void radioIndexFromStoredText();
     void boxTickedOnlyForExactlyYes_data();
     void boxTickedOnlyForExactlyYes();
-    void nonIntegerIsRefused_data();
-    void nonIntegerIsRefused();
+    void nonIntegerShowsTheDefault_data();
+    void nonIntegerShowsTheDefault();
     void vanishedFolderIsRefused_data();
     void vanishedFolderIsRefused();
     void exampleLabelFollowsEveryClick_data();
@@ -173,7 +174,7 @@ void TestPreferencesDialog::layoutAndButtons()
     // Left to right Help, Cancel, Close; none of them answers Enter by itself.
     QCOMPARE(helpButton(dialog)->text(), QStringLiteral("&Help"));
     QCOMPARE(cancelButton(dialog)->text(), QStringLiteral("&Cancel"));
-    QCOMPARE(closeButton(dialog)->text(), QStringLiteral("&Close"));
+    QCOMPARE(closeButton(dialog)->text(), QStringLiteral("C&lose"));
     QVERIFY(helpButton(dialog)->x() < cancelButton(dialog)->x());
     QVERIFY(cancelButton(dialog)->x() < closeButton(dialog)->x());
     for (QPushButton *button : {helpButton(dialog), cancelButton(dialog), closeButton(dialog)})
@@ -193,7 +194,7 @@ void TestPreferencesDialog::layoutAndButtons()
     QCOMPARE(autosaveBox(dialog)->text(),
              QStringLiteral("Auto save to file when list maximum reached"));
     QCOMPARE(decodeBox(dialog)->text(),
-             QStringLiteral("Look inside &compressed files and documents"));
+             QStringLiteral("Look inside compressed files and &documents"));
     QCOMPARE(decodeBox(dialog)->parentWidget(), numbersBox(dialog)->parentWidget()); // Scan Options
     for (QCheckBox *box :
          {autosaveBox(dialog), numbersBox(dialog), maximiseBox(dialog), decodeBox(dialog)})
@@ -432,7 +433,7 @@ void TestPreferencesDialog::boxTickedOnlyForExactlyYes()
     }
 }
 
-void TestPreferencesDialog::nonIntegerIsRefused_data()
+void TestPreferencesDialog::nonIntegerShowsTheDefault_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
@@ -450,7 +451,7 @@ void TestPreferencesDialog::nonIntegerIsRefused_data()
                                            << "4294967296";
 }
 
-void TestPreferencesDialog::nonIntegerIsRefused()
+void TestPreferencesDialog::nonIntegerShowsTheDefault()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
@@ -458,12 +459,18 @@ void TestPreferencesDialog::nonIntegerIsRefused()
     fillValid(pref, m_start);
     *field(pref, name) = text;
     PreferencesDialog dialog(m_start, m_desktop);
-    try {
-        dialog.fillFrom(pref);
-        QFAIL("no error raised");
-    } catch (const trawlix::TrawlixError &error) {
-        QCOMPARE(error.text(), QStringLiteral("'%1' is not a valid integer value").arg(text));
-    }
+
+    dialog.fillFrom(pref); // a hand-edited value never keeps the dialog from opening
+
+    const QMap<QString, int> shown{{QStringLiteral("Listmax"), dialog.listMax()},
+                                   {QStringLiteral("Columns"), dialog.columns()},
+                                   {QStringLiteral("Delimiter"), dialog.delimiterCode()},
+                                   {QStringLiteral("Textid"), dialog.qualifierCode()}};
+    const QMap<QString, int> defaults{{QStringLiteral("Listmax"), 5000},
+                                      {QStringLiteral("Columns"), 3},
+                                      {QStringLiteral("Delimiter"), 0},
+                                      {QStringLiteral("Textid"), 0}};
+    QCOMPARE(shown.value(name), defaults.value(name));
 }
 
 void TestPreferencesDialog::vanishedFolderIsRefused_data()

@@ -6,6 +6,7 @@
 #include "app/statusline.h"
 #include "list/addresslistmodel.h"
 #include "list/entrylistview.h"
+#include "list/filequeuemodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 #include "support/namedchild.h"
@@ -31,7 +32,7 @@ public:
 
     QAction *action(const char *name) const { return child<QAction>(name); }
     QToolButton *toolButton(const char *name) const { return child<QToolButton>(name); }
-    ProgressWindow *progress() const { return child<ProgressWindow>("progressWindow"); }
+    ProgressWindow *progress() const { return m_window.m_progress; }
     Gauge *gauge() const { return progress()->gauge(); }
     QFrame *toolPanel() const { return child<QFrame>("toolPanel"); }
     StatusLine *countsLine() const { return child<StatusLine>("countsLine"); }

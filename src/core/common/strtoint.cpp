@@ -44,4 +44,12 @@ int strToInt(const QString &text)
     return value;
 }
 
+int usableNumber(const QString &text, int minimum, int maximum, int fallback)
+{
+    int value = 0;
+    if (!tryStrToInt(text, &value) || value < minimum || value > maximum)
+        return fallback;
+    return value;
+}
+
 } // namespace trawlix

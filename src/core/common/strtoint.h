@@ -11,5 +11,8 @@ int strToInt(const QString &text);
 
 // The same test without raising: true and the value when the text is a valid integer.
 bool tryStrToInt(const QString &text, int *value);
+// A setting's number where a usable one is needed: `fallback` (its default) when the text
+// is not a number or lies outside `minimum` to `maximum`.
+int usableNumber(const QString &text, int minimum, int maximum, int fallback);
 
 } // namespace trawlix

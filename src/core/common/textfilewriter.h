@@ -25,19 +25,26 @@ public:
     // Appends `bytes`; false once anything has failed (nothing more is written then).
     bool write(QByteArrayView bytes);
     FileWrite commit();
+    // The system's reason for the step that failed; empty while nothing has.
+    QString reason() const { return m_reason; }
 
 private:
+    FileWrite fail(FileWrite result);
+
     QSaveFile m_file;
     FileWrite m_state = FileWrite::Done;
+    QString m_reason;
 };
 
-// TextFileSave with all of `bytes` at once.
-FileWrite replaceFile(const QString &path, const QByteArray &bytes);
+// TextFileSave with all of `bytes` at once. On a failure `reason`, when given, receives the
+// system's reason.
+FileWrite replaceFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 
 // A failed save of the program's text files raised as TrawlixError:
-// "Cannot create file <full name>" when the file cannot be created, and
-// "Stream write error" when writing or committing it falls short. Done raises nothing.
-void raiseFileWriteError(const QString &path, FileWrite result);
+// "Cannot create file <full name>: <reason>" when the file cannot be created, and
+// "Stream write error: <full name>: <reason>" when writing or committing it falls short.
+// Done raises nothing.
+void raiseFileWriteError(const QString &path, FileWrite result, const QString &reason);
 
 // replaceFile(), failures raised by raiseFileWriteError().
 void writeTextFile(const QString &path, const QByteArray &bytes);

@@ -2,26 +2,23 @@
 
 #include "harvest/folderwalk.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
 
 namespace trawlix {
 
-QStringList filesToQueue(const QStringList &paths)
+QList<QByteArray> filesToQueue(const QList<QByteArray> &paths)
 {
-    QStringList files;
-    for (const QString &path : paths) {
-        const QByteArray native = QFile::encodeName(path);
+    QList<QByteArray> files;
+    for (const QByteArray &path : paths) {
         struct stat status;
-        if (::stat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
             files << path;
             continue;
         }
-        const QList<WalkEntry> entries = walkFolder(native, false);
+        const QList<WalkEntry> entries = walkFolder(path, false);
         files.reserve(files.size() + entries.size());
         for (const WalkEntry &entry : entries)
-            files << QFile::decodeName(entry.path);
+            files << entry.path;
     }
     return files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 namespace trawlix {
 
@@ -8,7 +9,7 @@ namespace trawlix {
 // (also one reached through a link) gives the regular files under it as walkFolder() lists
 // them, links inside it not followed; a folder in it that cannot be listed is kept as its
 // own path, so that reading it fails and it ends as " - Access Denied" like any file that
-// cannot be read. Anything else stands for itself.
-QStringList filesToQueue(const QStringList &paths);
+// cannot be read. Anything else stands for itself. Paths are the system's bytes.
+QList<QByteArray> filesToQueue(const QList<QByteArray> &paths);
 
 } // namespace trawlix

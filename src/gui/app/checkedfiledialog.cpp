@@ -2,9 +2,12 @@
 
 #include "app/filefilter.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 
@@ -81,6 +84,12 @@ void CheckedFileDialog::accept()
             break;
         case FileChoice::OpenFolder:
             QFileDialog::accept(); // opens the folder and stays
+            // Qt leaves the typed folder in the name box, its completions still open.
+            if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                if (name->completer() && name->completer()->popup())
+                    name->completer()->popup()->hide();
+                name->clear();
+            }
             return;
         case FileChoice::RefuseReadOnlyFile:
             QMessageBox::warning(

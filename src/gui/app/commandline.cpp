@@ -47,15 +47,27 @@ void answerWithoutDisplay(int argc, char *argv[])
     parser.process(app); // prints and exits
 }
 
-QStringList filesToOpen()
+QList<QByteArray> filesToOpen(int argc, char *argv[])
 {
     QCommandLineParser parser;
     describe(parser);
     parser.process(*QCoreApplication::instance());
-    QStringList files;
-    const QDir current = QDir::current();
-    for (const QString &name : parser.positionalArguments())
-        files << current.absoluteFilePath(name);
+    // The parser hands back text; a name that is not valid UTF-8 would lose its bytes there,
+    // so each one is taken from argv, where the parser found it.
+    const QByteArray current = QFile::encodeName(QDir::currentPath());
+    QList<QByteArray> files;
+    int from = 1;
+    for (const QString &name : parser.positionalArguments()) {
+        QByteArray bytes = QFile::encodeName(name);
+        for (int i = from; i < argc; ++i) {
+            if (QFile::decodeName(argv[i]) == name) {
+                bytes = QByteArray(argv[i]);
+                from = i + 1;
+                break;
+            }
+        }
+        files << (bytes.startsWith('/') ? bytes : current + '/' + bytes);
+    }
     return files;
 }
 

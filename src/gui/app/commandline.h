@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 namespace trawlix {
 
@@ -16,9 +17,10 @@ void answerWithoutDisplay(int argc, char *argv[]);
 
 // The files and folders named on the command line that the QApplication left (its own
 // options taken out), each made absolute against the working directory as it is written
-// (links and ".." kept), decoded as QFile::decodeName decodes a name. A wrong option ends
+// (links and ".." kept), as the bytes the system gave (argc and argv as QApplication left
+// them). A wrong option ends
 // the process with a message and status 1. Call it while the application's name is still the
 // program's (it names the program in its messages).
-QStringList filesToOpen();
+QList<QByteArray> filesToOpen(int argc, char *argv[]);
 
 } // namespace trawlix

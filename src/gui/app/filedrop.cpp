@@ -34,14 +34,15 @@ FileDropTarget::FileDropTarget(QAbstractScrollArea *list, std::function<bool()> 
     list->viewport()->installEventFilter(this);
 }
 
-QStringList FileDropTarget::localPaths(const QMimeData *data)
+QList<QByteArray> FileDropTarget::localPaths(const QMimeData *data)
 {
-    QStringList paths;
+    QList<QByteArray> paths;
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl &url : data->urls()) {
+        // toLocalFile() would turn bytes that are not UTF-8 into replacement characters.
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     }
     return paths;
 }
@@ -60,7 +61,7 @@ bool FileDropTarget::eventFilter(QObject *, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList paths = localPaths(drop->mimeData());
+        const QList<QByteArray> paths = localPaths(drop->mimeData());
         if (m_accepting() && !paths.isEmpty() && takeWithoutMoving(drop))
             emit dropped(paths);
         else

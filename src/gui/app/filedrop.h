@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
 
@@ -17,11 +18,12 @@ class FileDropTarget : public QObject
 public:
     FileDropTarget(QAbstractScrollArea *list, std::function<bool()> accepting);
 
-    // The local paths that a drag carries, in its order; empty when it carries none.
-    static QStringList localPaths(const QMimeData *data);
+    // The local paths that a drag carries, in its order, as the system's bytes (a name that
+    // is not UTF-8 comes percent-encoded, byte for byte); empty when it carries none.
+    static QList<QByteArray> localPaths(const QMimeData *data);
 
 signals:
-    void dropped(const QStringList &paths);
+    void dropped(const QList<QByteArray> &paths);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

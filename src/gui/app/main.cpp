@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     trawlix::answerWithoutDisplay(argc, argv); // --help and --version end here
     QApplication app(argc, argv);
-    const QStringList files = trawlix::filesToOpen();
+    const QList<QByteArray> files = trawlix::filesToOpen(argc, argv);
     // The application title. Not set as the display name as well: Qt would append that to
     // every window's title ("Confirm — Email Address Trawlix").
     QApplication::setApplicationName(QStringLiteral("Email Address Trawlix"));

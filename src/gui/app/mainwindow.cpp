@@ -8,6 +8,7 @@
 #include "desktop/errorboxtext.h"
 #include "list/addresslistmodel.h"
 #include "list/entrylistview.h"
+#include "list/filequeuemodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
@@ -177,11 +178,14 @@ MainWindow::MainWindow(trawlix::Desktop &desktop, const QString &settingsRoot, Q
     runCommand(&MainWindow::loadSettings);
 
     // The progress window comes after the main window's creation, and lives as long as it.
-    m_progress = new ProgressWindow(this);
+    m_progress = new ProgressWindow;
     connect(m_progress->cancelButton(), &QPushButton::clicked, this, [this] { cancelScan(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_progress;
+}
 
 void MainWindow::buildCommands()
 {
@@ -285,7 +289,7 @@ void MainWindow::buildLists()
     m_fileQueueCaption->setText(FileScanListCaption);
     upperLayout->addWidget(m_fileQueueCaption);
 
-    m_fileQueue = new QStringListModel(this);
+    m_fileQueue = new FileQueueModel(this);
     m_fileQueueView = new EntryListView(m_splitter);
     m_fileQueueView->setObjectName(QStringLiteral("fileQueueView"));
     m_fileQueueView->setModel(m_fileQueue);
@@ -309,6 +313,19 @@ void MainWindow::buildLists()
 
     m_statusLine = new StatusLine({19, 100, true, true}, this);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
+}
+
+void MainWindow::enableRefusedCommands(bool enabled)
+{
+    // Help and About answer during a scan; every other command waits for its end, and
+    // looks it, its shortcut included.
+    for (const Command &command : Commands) {
+        if (command.handler == &MainWindow::showHelpTopics
+            || command.handler == &MainWindow::showAbout)
+            continue;
+        if (auto *action = findChild<QAction *>(QString::fromLatin1(command.name)))
+            action->setEnabled(enabled);
+    }
 }
 
 void MainWindow::runCommand(const std::function<void()> &command)
@@ -350,6 +367,7 @@ void MainWindow::runCommand(Handler handler)
 void MainWindow::recoverFromError()
 {
     m_busy = false;
+    enableRefusedCommands(true);
     if (m_progress)
         m_progress->hide();
     m_addressView->setUpdatesEnabled(true);
@@ -384,8 +402,10 @@ void MainWindow::loadSettings()
     if (m_settings->listMax.isEmpty())
         m_settings->listMax = QStringLiteral("5000");
     setWindowState(m_settings->maximise.isEmpty() ? Qt::WindowNoState : Qt::WindowMaximized);
+    // A column count that cannot be used (hand-edited) shows the default; the file keeps
+    // it until Preferences are saved.
     if (!m_settings->columns.isEmpty())
-        m_addressView->setColumns(trawlix::strToInt(m_settings->columns));
+        m_addressView->setColumns(trawlix::usableNumber(m_settings->columns, 1, 5, 3));
     else
         m_settings->columns = QStringLiteral("3");
     if (m_settings->delimiter.isEmpty())

@@ -24,6 +24,7 @@ class ProgressWindow;
 class EntryListView;
 class TabbedListView;
 class AddressListModel;
+class FileQueueModel;
 class SettingsStore;
 
 namespace trawlix {
@@ -86,7 +87,7 @@ public:
     void addFolder();
     // Files and folders dropped on the address list or the file queue, or named on the
     // command line: queued as files to add, folders as Add Folder queues them.
-    void openFiles(const QStringList &paths);
+    void openFiles(const QList<QByteArray> &paths);
 
     // Editing commands (mainwindow_edit.cpp)
     void addAddress();
@@ -119,6 +120,8 @@ private:
     void buildCommands();
     void buildLists();
     void handleClose(QCloseEvent *event);
+    // The menu items (and so their shortcuts) of the commands refused during a scan.
+    void enableRefusedCommands(bool enabled);
     // Puts the window back into a usable state after a command failed.
     void recoverFromError();
     void selectionChanged();
@@ -158,7 +161,7 @@ private:
     StatusLine *m_fileQueueCaption = nullptr; // "File Scan List"
     QSplitter *m_splitter = nullptr;
     EntryListView *m_fileQueueView = nullptr;
-    QStringListModel *m_fileQueue = nullptr;
+    FileQueueModel *m_fileQueue = nullptr;
     StatusLine *m_statusLine = nullptr;
     QStringList m_chosenFiles; // the queue entries of the last Add Files or Remove Files
     QStringList m_pageEntries; // the selection a web page is being built from
@@ -174,11 +177,12 @@ private:
     // event loop (a timer, and the readers' wake-ups), never inside itself.
     void pumpScan();
     void postPumpScan();
-    // Shows the current file's caption, "Scanning File : " line and gauge once it is open.
+    // The gauge over the whole scan, and the "Scanning File : " line of the file read now.
     void showScanProgress();
-    void showFileStarted(qsizetype index, qint64 size);
-    // The steps after each file: its suffix, the status lines, the per-file rule.
+    // The per-file rule for a file read; its result suffix waits for showFileResults().
     void fileRead(trawlix::FileRead &read);
+    // The result suffixes of the files applied since the last call, and the status lines.
+    void showFileResults();
     // The scan's end, normal, cancelled or failed: finishScan and leave the scan's loop.
     void endScan();
     // The end of a scan, also of one cut short: the reading stopped, the address list
@@ -186,6 +190,10 @@ private:
     void finishScan();
     // Saves one overflow page that the capacity rule is about to cut from the master list.
     void saveOverflowPage(const QStringList &page);
+    // Raises an error when an automatic overflow file would replace a queued file that the
+    // scan has not read yet.
+    void refuseOverflowClash() const;
+    QList<QByteArray> m_queuedPaths; // the running scan's files, as read
     // Reads each queued file before the plain reading may (see trawlix::ReadStep): where
     // decoding slots in, and how tests hold a read in progress. Empty: plain reading, or
     // decoding while the decode switch is on.
@@ -197,16 +205,15 @@ private:
     QShortcut *m_cancelShortcut = nullptr;
     std::exception_ptr m_scanError; // raised while applying a file, shown when the scan ends
     bool m_cancelRequested = false;
+    qint64 m_droppedEntries = 0; // in overflow pages whose save question was cancelled
     bool m_scanEnded = false;
     bool m_pumping = false;
     std::atomic<bool> m_pumpPosted{false};
-    qsizetype m_shownFile = -1; // the file whose "Scanning File" step is shown
-    int m_gaugeShift = 0;
+    bool m_scanningShown = false;  // the "Scanning File" caption and the gauge are up
+    QStringList m_pendingSuffixes; // of the files applied and not shown yet, in queue order
 
     // Folders and dropped files: queues what `paths` stand for as adding files, in one go.
-    void queueAdding(const QStringList &paths);
-    // Puts `entries` at the end of the file queue in one go.
-    void appendToQueue(const QStringList &entries);
+    void queueAdding(const QList<QByteArray> &paths);
 
     // Marks the window busy (commands refused, the close box too) while whole-list work
     // lets events through; restored when the returned guard goes.
@@ -221,6 +228,9 @@ private:
     // draw. `selects(row, wasSelected)` gives an entry's new flag.
     void selectionPass(const QString &caption,
                        const std::function<bool(int row, bool wasSelected)> &selects);
+
+    // Brings the entry equal to `text` (letter case aside) into view.
+    void scrollToEntry(const QString &text);
 
     // Export commands
     // Every entry, the gauge stepped once per entry.

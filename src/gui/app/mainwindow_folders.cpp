@@ -3,9 +3,11 @@
 #include "app/mainwindow.h"
 
 #include "app/filedrop.h"
+#include "common/nativepath.h"
 #include "harvest/filestoqueue.h"
 #include "harvest/queueentry.h"
 #include "list/entrylistview.h"
+#include "list/filequeuemodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
@@ -18,7 +20,7 @@ void MainWindow::setUpFolderCommands()
     for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(m_addressView),
                                       static_cast<QAbstractScrollArea *>(m_fileQueueView)}) {
         auto *target = new FileDropTarget(list, [this] { return !m_busy; });
-        connect(target, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
+        connect(target, &FileDropTarget::dropped, this, [this](const QList<QByteArray> &paths) {
             runCommand([this, paths] { openFiles(paths); });
         });
     }
@@ -34,11 +36,11 @@ void MainWindow::addFolder()
     folderDialog.initialDir = m_settings->openFrom;
     const QString folder = m_desktop.openFolder(this, folderDialog);
     if (!folder.isEmpty())
-        queueAdding({folder});
+        queueAdding({trawlix::nativePath(folder)});
     endProgress();
 }
 
-void MainWindow::openFiles(const QStringList &paths)
+void MainWindow::openFiles(const QList<QByteArray> &paths)
 {
     if (m_busy)
         return;
@@ -47,30 +49,7 @@ void MainWindow::openFiles(const QStringList &paths)
     endProgress();
 }
 
-void MainWindow::queueAdding(const QStringList &paths)
+void MainWindow::queueAdding(const QList<QByteArray> &paths)
 {
-    QStringList entries;
-    for (const QString &file : trawlix::filesToQueue(paths))
-        entries.append(trawlix::queueEntry(file, trawlix::FileMode::Adding));
-    appendToQueue(entries);
-}
-
-void MainWindow::appendToQueue(const QStringList &entries)
-{
-    if (entries.isEmpty())
-        return;
-    // One reset instead of a change per entry (tens of thousands from a folder); the
-    // current entry, the selection and the scrolling stay as they were.
-    const int current = m_fileQueueView->currentIndex().row();
-    const QList<bool> selected = m_fileQueueView->selectionFlags();
-    const int down = m_fileQueueView->verticalScrollBar()->value();
-    const int across = m_fileQueueView->horizontalScrollBar()->value();
-    m_fileQueue->setStringList(m_fileQueue->stringList() + entries);
-    if (current >= 0)
-        m_fileQueueView->selectionModel()->setCurrentIndex(m_fileQueue->index(current),
-                                                           QItemSelectionModel::NoUpdate);
-    if (selected.contains(true))
-        m_fileQueueView->setSelectionFlags(selected);
-    m_fileQueueView->verticalScrollBar()->setValue(down);
-    m_fileQueueView->horizontalScrollBar()->setValue(across);
+    m_fileQueue->append(trawlix::filesToQueue(paths), trawlix::kAddingMarker);
 }

@@ -5,13 +5,18 @@
 #include "app/gauge.h"
 #include "app/progresswindow.h"
 #include "app/statusline.h"
+#include "common/displayname.h"
+#include "common/nativepath.h"
 #include "common/textfilewriter.h"
+#include "common/trawlixerror.h"
 #include "decode/decodedread.h"
 #include "export/formats.h"
 #include "harvest/capacity.h"
+#include "harvest/overflowfiles.h"
 #include "harvest/queueentry.h"
 #include "harvest/scansession.h"
 #include "list/addresslistmodel.h"
+#include "list/filequeuemodel.h"
 #include "settings/settingsstore.h"
 
 #include <QCoreApplication>
@@ -47,14 +52,12 @@ constexpr int AllFilesFilter = 3;
 
 const QString RebuildingCaption = QStringLiteral("Rebuilding List Indexes....Please Wait");
 
-// The gauge counts in 32 bits. A file too large for that is counted in units of 2^shift
-// bytes (the smallest that fits), so the percentage shown stays right.
-int gaugeShift(qint64 size)
+// The gauge runs over the whole scan: every file counts as the same number of steps, the
+// file being read by the share of its bytes read so far. The steps of all files fit in the
+// gauge's 32 bits.
+int gaugeStepsPerFile(qsizetype files)
 {
-    int shift = 0;
-    while ((size >> shift) > INT_MAX)
-        ++shift;
-    return shift;
+    return int(std::clamp<qint64>(INT_MAX / std::max<qsizetype>(files, 1), 1, 1 << 16));
 }
 
 // Batches from this size on are merged beside the GUI thread: a thread per small file
@@ -105,10 +108,12 @@ void MainWindow::queueFiles(const QString &title, trawlix::FileMode mode)
     if (chosen.isEmpty())
         return;
 
-    m_chosenFiles.clear();
+    QList<QByteArray> paths;
     for (const QString &path : chosen)
-        m_chosenFiles.append(trawlix::queueEntry(path, mode));
-    appendToQueue(m_chosenFiles);
+        paths.append(trawlix::nativePath(path));
+    const int first = m_fileQueue->rowCount();
+    m_fileQueue->append(paths, trawlix::modeMarker(mode));
+    m_chosenFiles = m_fileQueue->stringList().mid(first);
 }
 
 void MainWindow::clearQueue()
@@ -137,10 +142,14 @@ void MainWindow::scan()
     m_progress->show();
     updateProgress(false, 0, 0, QStringLiteral("Preparing to Scan Files....Please Wait"));
     m_busy = true;
+    enableRefusedCommands(false);
     m_cancelRequested = false;
     m_scanEnded = false;
     m_scanError = nullptr;
-    m_shownFile = -1;
+    m_scanningShown = false;
+    m_pendingSuffixes.clear();
+    m_droppedEntries = 0;
+    m_statusLine->setText(QString());
     // The address list's own entries, shared until the scan adds to them.
     *m_master = m_addresses->list();
 
@@ -148,8 +157,12 @@ void MainWindow::scan()
         dropScannedEntries();
 
         QList<trawlix::QueuedFile> files;
-        for (const QString &entry : m_fileQueue->stringList())
-            files.append({QFile::encodeName(queuedPath(entry)), trawlix::entryMode(entry)});
+        for (int row = 0; row < m_fileQueue->rowCount(); ++row)
+            files.append({m_fileQueue->path(row),
+                          trawlix::entryMode(m_fileQueue->index(row).data().toString())});
+        m_queuedPaths.clear();
+        for (const trawlix::QueuedFile &file : files)
+            m_queuedPaths.append(file.path);
         if (!files.isEmpty())
             paintProgressWindow(); // before the first byte is read
 
@@ -185,6 +198,12 @@ void MainWindow::scan()
     }
     if (!m_scanEnded)
         finishScan();
+    if (m_droppedEntries > 0) {
+        m_desktop.message(this,
+                          QStringLiteral("%1 addresses were not saved: their overflow pages "
+                                         "were cancelled, and they are no longer in the list.")
+                              .arg(m_droppedEntries));
+    }
     if (m_scanError) {
         // An overflow page that could not be saved: the scan stopped there, keeping
         // everything merged so far, the unsaved page included.
@@ -227,25 +246,33 @@ void MainWindow::pumpScan()
     m_pumping = true;
     const auto donePumping = qScopeGuard([this] { m_pumping = false; });
     try {
+        // Files are taken as they come for one budget's time, waiting for the readers rather
+        // than going round the event loop for each; what shows is brought up to date once
+        // per turn, which is what keeps thousands of small files at the readers' pace.
         QElapsedTimer turn;
         turn.start();
+        showScanProgress();
         for (;;) {
             if (m_session->atEnd()) {
+                showScanProgress();
+                showFileResults();
                 endScan();
                 return;
             }
-            showScanProgress();
+            const qint64 left = std::max<qint64>(0, ApplyBudget - turn.elapsed());
             std::optional<trawlix::FileRead> read
-                = m_session->takeNext(std::chrono::milliseconds(0));
+                = m_session->takeNext(std::chrono::milliseconds(left));
             if (!read)
-                return;
+                break;
             fileRead(*read);
             // More may be waiting, and the end of the scan refills the list: after the events.
             if (turn.elapsed() >= ApplyBudget || m_session->atEnd()) {
                 postPumpScan();
-                return;
+                break;
             }
         }
+        showScanProgress();
+        showFileResults();
     } catch (...) {
         m_scanError = std::current_exception();
         endScan();
@@ -254,39 +281,28 @@ void MainWindow::pumpScan()
 
 void MainWindow::showScanProgress()
 {
+    const qsizetype files = m_session->fileCount();
     const qsizetype current = m_session->taken();
+    const int steps = gaugeStepsPerFile(files);
+    // The file read now, named before the gauge is drawn.
+    if (current < files) {
+        const QString entry = m_fileQueue->index(int(current)).data().toString();
+        m_fileQueueCaption->setText(QStringLiteral("Scanning File : ") + queuedPath(entry));
+    }
+    if (!m_scanningShown) {
+        m_scanningShown = true;
+        updateProgress(true, int(files) * steps, 0, QStringLiteral("Scanning File....Please Wait"));
+    }
+    double share = 0;
     const trawlix::ParallelReader::Progress progress = m_session->currentProgress();
-    if (!progress.opened)
-        return;
-    showFileStarted(current, progress.size);
-    // Clamped by the gauge should the file have grown meanwhile.
-    m_progress->gauge()->setPosition(int(std::min<qint64>(progress.done >> m_gaugeShift, INT_MAX)));
-}
-
-void MainWindow::showFileStarted(qsizetype index, qint64 size)
-{
-    if (m_shownFile == index)
-        return;
-    m_shownFile = index;
-    size = std::max<qint64>(size, 0);
-    m_gaugeShift = gaugeShift(size);
-    updateProgress(true, int(size >> m_gaugeShift), 0,
-                   QStringLiteral("Scanning File....Please Wait"));
-    const QString entry = m_fileQueue->index(int(index)).data().toString();
-    m_fileQueueCaption->setText(QStringLiteral("Scanning File : ") + queuedPath(entry));
+    if (progress.opened && progress.size > 0)
+        share = std::clamp(double(progress.done) / double(progress.size), 0.0, 1.0);
+    m_progress->gauge()->setPosition(int(current) * steps + int(share * steps));
 }
 
 void MainWindow::fileRead(trawlix::FileRead &read)
 {
-    // However quickly the file went by, its "Scanning File" step and a full gauge show.
-    if (read.opened) {
-        showFileStarted(read.index, read.size);
-        m_progress->gauge()->setPosition(
-            int(std::min<qint64>(read.bytesRead >> m_gaugeShift, INT_MAX)));
-    }
-    const QModelIndex index = m_fileQueue->index(int(read.index));
-    m_fileQueue->setData(index, index.data().toString() + trawlix::resultSuffix(read.outcome));
-    updateStatus();
+    m_pendingSuffixes.append(trawlix::resultSuffix(read.outcome));
     // Merging a batch of many thousands takes a while: on a thread of its own, the window
     // answering meanwhile, when no overflow page (which may ask where to save it) can come
     // of it. The pump is not re-entered meanwhile (m_pumping).
@@ -298,6 +314,16 @@ void MainWindow::fileRead(trawlix::FileRead &read)
     } else {
         m_session->apply(read);
     }
+}
+
+void MainWindow::showFileResults()
+{
+    if (m_pendingSuffixes.isEmpty())
+        return;
+    const qsizetype taken = m_session ? m_session->taken() : m_pendingSuffixes.size();
+    m_fileQueue->appendToEntries(int(taken - m_pendingSuffixes.size()), m_pendingSuffixes);
+    m_pendingSuffixes.clear();
+    updateStatus();
 }
 
 void MainWindow::cancelScan()
@@ -330,6 +356,10 @@ void MainWindow::dropScannedEntries()
 void MainWindow::finishScan()
 {
     m_scanEnded = true;
+    showFileResults();
+    // The status line's panel is 100 pixels wide: the queue shows which files were read.
+    if (m_cancelRequested)
+        m_statusLine->setText(QStringLiteral("Scan cancelled"));
     // The readers stop within a block when cancelled, and have ended otherwise.
     m_session.reset();
     m_cancelShortcut->setEnabled(false);
@@ -344,6 +374,7 @@ void MainWindow::finishScan()
     });
     m_addresses->setList(master); // one reset: no entry stays selected
     m_busy = false;
+    enableRefusedCommands(true);
     updateStatus();
     m_master->clear();
     m_progress->hide();
@@ -367,13 +398,18 @@ void MainWindow::saveOverflowPage(const QStringList &page)
     // The counter counts files written: a page that fails to save is not counted.
     const qint32 number = m_pagesSaved + 1;
     if (m_autosave) {
+        if (number == 1)
+            refuseOverflowClash();
         const QString name = trawlix::overflowFileName(number);
         updateProgress(false, 0, 0, QStringLiteral("Saving Excess Entrees to ") + name);
         trawlix::writeTextFile(m_settings->saveTo + QLatin1Char('/') + name,
                                trawlix::plainLines(page));
         m_pagesSaved = number;
     } else {
-        m_progress->hide();
+        // The files merged so far show their results before the question.
+        showFileResults();
+        // The progress window stays up beside the question: its Cancel ends the scan after
+        // this page.
         m_saveDialog.title = QStringLiteral("List too large save to file!");
         m_saveDialog.fileName.clear();
         m_saveDialog.defaultExt = QStringLiteral(".txt");
@@ -383,9 +419,24 @@ void MainWindow::saveOverflowPage(const QStringList &page)
             repaintNow();
             trawlix::writeTextFile(chosen, trawlix::plainLines(page));
             m_pagesSaved = number;
+        } else {
+            // A cancelled page is dropped all the same; the user is told how much at the end.
+            m_droppedEntries += page.size();
         }
-        // A cancelled page is dropped all the same.
-        m_progress->show();
     }
     updateProgress(false, 0, 0, RebuildingCaption);
+}
+
+void MainWindow::refuseOverflowClash() const
+{
+    // The files of the queue from the one being merged on have not been read yet.
+    const QList<QByteArray> unread = m_queuedPaths.mid(m_session ? m_session->taken() : 0);
+    const std::optional<trawlix::OverflowClash> clash
+        = trawlix::findOverflowClash(QFile::encodeName(m_settings->saveTo), unread, {});
+    if (!clash)
+        return;
+    throw trawlix::TrawlixError(
+        QStringLiteral("The overflow file %1 would replace %2, which is queued and not yet "
+                       "read; the scan stopped there")
+            .arg(trawlix::displayName(clash->page), trawlix::displayName(clash->victim)));
 }

@@ -3,6 +3,7 @@
 #include "app/gauge.h"
 #include "app/windowlook.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -60,4 +61,16 @@ void ProgressWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ProgressWindow::closeEvent(QCloseEvent *event)
+{
+    // Hidden, the scan would go on with no way to stop it: the close box cancels instead,
+    // and the window goes once the scan has ended.
+    if (m_cancelButton->isVisible()) {
+        event->ignore();
+        m_cancelButton->click();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

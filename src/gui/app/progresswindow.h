@@ -8,10 +8,12 @@ class Gauge;
 
 // The progress window: one caption line and a gauge, shown over the main window while a
 // long operation runs. Not modal; closing it by its close box only hides it. It lives as
-// long as the main window that drives it (MainWindow::beginProgress, updateProgress, ...).
+// long as the main window that drives it (MainWindow::beginProgress, updateProgress, ...),
+// as a top-level window of its own: a dialog modal to the main window (an overflow page's
+// save question) does not block it.
 //
-// During a scan it also holds a "Cancel" button under the gauge (Escape presses it); the
-// window grows to hold it and shrinks back to 262 x 43 afterwards.
+// During a scan it also holds a "Cancel" button under the gauge (Escape and the close box
+// press it); the window grows to hold it and shrinks back to 262 x 43 afterwards.
 class ProgressWindow : public QWidget
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QLabel *const m_captionLabel;

@@ -42,6 +42,9 @@ QStringList RealDesktop::openFiles(QWidget *owner, const FileDialogSetup &setup)
 QString RealDesktop::saveFile(QWidget *owner, const FileDialogSetup &setup)
 {
     CheckedFileDialog dialog(owner, setup, QFileDialog::AcceptSave);
+    // Modal to its owner only: the scan's progress window, and its Cancel, stay usable while
+    // an overflow page's save question is up.
+    dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -49,6 +49,7 @@ void EntryListView::setScrollWidth(int width)
 {
     const bool changed = m_recalcPending || width != m_scrollWidth;
     m_recalcPending = false;
+    m_widestRow = -1;
     m_scrollWidth = width;
     if (changed)
         extentChanged();
@@ -90,7 +91,8 @@ int EntryListView::widestEntry() const
 {
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
-    return trawlix::widestEntryWidth(font(), rows, [this](int row) { return entryText(row); });
+    return trawlix::widestEntryWidth(
+        font(), rows, [this](int row) { return entryText(row); }, &m_widestRow);
 }
 
 QString EntryListView::entryText(int row) const
@@ -195,9 +197,19 @@ void EntryListView::onRowsInserted(const QModelIndex &parent, int first, int las
     if (parent != rootIndex())
         return;
     invalidateSelectionFlags();
+    if (m_widestRow >= first)
+        m_widestRow += last - first + 1;
+    growScrollWidth(first, last);
+}
+
+void EntryListView::growScrollWidth(int first, int last)
+{
     for (int row = first; row <= last && !m_recalcPending; ++row) {
         const QString text = entryText(row);
+        const int before = m_scrollWidth;
         growScrollWidth(reinterpret_cast<const QChar *>(text.utf16()));
+        if (m_scrollWidth > before)
+            m_widestRow = row;
     }
 }
 
@@ -215,16 +227,25 @@ void EntryListView::onModelReset()
     // Emptying sets the extent to 0 without measuring; the entries the reset brought in
     // count as added afterwards, so they are measured, once, when the extent is needed.
     m_scrollWidth = 0;
+    m_widestRow = -1;
     m_recalcPending = model() && model()->rowCount(rootIndex()) > 0;
     extentChanged();
 }
 
-void EntryListView::onDataChanged(const QModelIndex &topLeft, const QModelIndex &,
+void EntryListView::onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                   const QList<int> &roles)
 {
-    // A changed text is a removed entry and an inserted one.
-    if (topLeft.parent() == rootIndex() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+    if (topLeft.parent() != rootIndex() || !(roles.isEmpty() || roles.contains(Qt::DisplayRole))
+        || m_recalcPending)
+        return;
+    // A changed text is a removed entry and an inserted one: only the loss of the widest
+    // entry can narrow the extent.
+    const int first = topLeft.row();
+    const int last = bottomRight.row();
+    if (m_scrollWidth > 0 && (m_widestRow < 0 || (m_widestRow >= first && m_widestRow <= last)))
         deferRecalcScrollWidth();
+    else
+        growScrollWidth(first, last);
 }
 
 void EntryListView::setSelectionModel(QItemSelectionModel *newSelectionModel)

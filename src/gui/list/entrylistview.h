@@ -74,6 +74,8 @@ signals:
 protected:
     // Widens the extent for a new entry; never narrows it.
     void growScrollWidth(const QChar *entry);
+    // The same for the entries of rows `first` to `last`, noting the row that widened it.
+    void growScrollWidth(int first, int last);
     // Sets the extent from every entry now.
     void recalcScrollWidth();
     // Asks for recalcScrollWidth before the extent is next read.
@@ -99,6 +101,9 @@ private:
 
     mutable int m_scrollWidth = 0;
     mutable bool m_recalcPending = false;
+    // The row of an entry as wide as the extent; -1 when not known. A change to any other
+    // entry can only widen the extent, so it is measured alone.
+    mutable int m_widestRow = -1;
     double m_about = 0.99;
     int m_columns = 0;
     int m_entryHeight = 13;

@@ -76,31 +76,44 @@ int exactWidth(const QFontMetrics &metrics, const QString &text)
 
 } // namespace
 
-int widestEntryWidth(const QFont &font, int count, const std::function<QString(int)> &entryAt)
+int widestEntryWidth(const QFont &font, int count, const std::function<QString(int)> &entryAt,
+                     int *widestRow)
 {
     const QFontMetrics metrics(font);
     AsciiAdvances advances(font);
     int widest = 0;
+    int widestMeasured = -1;
+    const auto measure = [&](int row, const QString &text) {
+        const int width = exactWidth(metrics, text);
+        if (width > widest) {
+            widest = width;
+            widestMeasured = row;
+        }
+    };
     qreal widestEstimate = -1;
     int widestEstimated = -1;
     for (int row = 0; row < count; ++row) {
         const QString text = entryAt(row);
         const qreal estimate = advances.estimate(text);
         if (estimate < 0)
-            widest = std::max(widest, exactWidth(metrics, text));
+            measure(row, text);
         else if (estimate > widestEstimate) {
             widestEstimate = estimate;
             widestEstimated = row;
         }
     }
-    if (widestEstimated < 0)
-        return widest;
-    const int measured = exactWidth(metrics, entryAt(widestEstimated));
-    if (measured == qRound(widestEstimate))
-        return std::max(widest, measured);
-    // The font shapes plain text in a way the pairs do not tell: measure everything.
-    for (int row = 0; row < count; ++row)
-        widest = std::max(widest, exactWidth(metrics, entryAt(row)));
+    if (widestEstimated >= 0) {
+        const QString text = entryAt(widestEstimated);
+        if (exactWidth(metrics, text) == qRound(widestEstimate)) {
+            measure(widestEstimated, text);
+        } else {
+            // The font shapes plain text in a way the pairs do not tell: measure everything.
+            for (int row = 0; row < count; ++row)
+                measure(row, entryAt(row));
+        }
+    }
+    if (widestRow)
+        *widestRow = widestMeasured;
     return widest;
 }
 

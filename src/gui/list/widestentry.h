@@ -13,6 +13,8 @@
 // when the widest found that way does not measure the same in full.
 namespace trawlix {
 
-int widestEntryWidth(const QFont &font, int count, const std::function<QString(int)> &entryAt);
+// `widestRow`, when given, receives the row of the widest entry (-1 when there is none).
+int widestEntryWidth(const QFont &font, int count, const std::function<QString(int)> &entryAt,
+                     int *widestRow = nullptr);
 
 } // namespace trawlix

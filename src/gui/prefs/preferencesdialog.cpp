@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <climits>
+
 // ---------------------------------------------------------------------------------------------
 // DirectoryList
 
@@ -213,7 +215,7 @@ PreferencesDialog::PreferencesDialog(const QString &startDirectory, trawlix::Des
     m_pages->addTab(createOtherOptionsPage(), QStringLiteral("Other Options"));
     m_pages->setCurrentIndex(2);
 
-    m_closeButton = createButton(QStringLiteral("closeButton"), QStringLiteral("&Close"), this);
+    m_closeButton = createButton(QStringLiteral("closeButton"), QStringLiteral("C&lose"), this);
     m_helpButton = createButton(QStringLiteral("helpButton"), QStringLiteral("&Help"), this);
     m_cancelButton = createButton(QStringLiteral("cancelButton"), QStringLiteral("&Cancel"), this);
     m_helpButton->setGeometry(103, 259, 75, 25);
@@ -304,7 +306,7 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
                          QStringLiteral("Auto save to file when list maximum reached"), scan);
     m_decodeBox
         = createCheckBox(QStringLiteral("decodeBox"),
-                         QStringLiteral("Look inside &compressed files and documents"), scan);
+                         QStringLiteral("Look inside compressed files and &documents"), scan);
     m_numbersBox->setAccessibleDescription(
         QStringLiteral("When ticked, the next scan keeps addresses with digits; otherwise "
                        "the digits end an address"));
@@ -353,11 +355,15 @@ QWidget *PreferencesDialog::createOtherOptionsPage()
 
 void PreferencesDialog::fillFrom(const SettingsStore &settings)
 {
-    // The up-downs hold their range: a number beyond it shows as the nearer bound.
-    m_listMaxBox->setValue(trawlix::strToInt(settings.listMax));
-    m_columnsBox->setValue(trawlix::strToInt(settings.columns));
-    m_delimiterGroup->setItemIndex(trawlix::strToInt(settings.delimiter));
-    m_qualifierGroup->setItemIndex(trawlix::strToInt(settings.textId));
+    // The up-downs hold their range: a number beyond it shows as the nearer bound. A text
+    // that is no number shows the default; the file keeps it until the dialog is closed.
+    const auto number = [](const QString &text, int fallback) {
+        return trawlix::usableNumber(text, INT_MIN, INT_MAX, fallback);
+    };
+    m_listMaxBox->setValue(number(settings.listMax, 5000));
+    m_columnsBox->setValue(number(settings.columns, 3));
+    m_delimiterGroup->setItemIndex(number(settings.delimiter, 0));
+    m_qualifierGroup->setItemIndex(number(settings.textId, 0));
     m_maximiseBox->setChecked(isYes(settings.maximise));
     m_autosaveBox->setChecked(isYes(settings.autosave));
     m_numbersBox->setChecked(isYes(settings.numbers));

@@ -1,4 +1,4 @@
-#include "cli/overflowfiles.h"
+#include "harvest/overflowfiles.h"
 
 #include "harvest/scansession.h"
 
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <utility>
 
-namespace trawlix::cli {
+namespace trawlix {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::optional<OverflowClash> findOverflowClash(const QByteArray &folder,
     return std::nullopt;
 }
 
-} // namespace trawlix::cli
+} // namespace trawlix

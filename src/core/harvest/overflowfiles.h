@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace trawlix::cli {
+namespace trawlix {
 
 // The n-th overflow file of a run in `folder`: File1.txt, File2.txt, ...
 QByteArray overflowFilePath(const QByteArray &folder, int n);
@@ -26,4 +26,4 @@ std::optional<OverflowClash> findOverflowClash(const QByteArray &folder,
                                                const QList<QByteArray> &inputs,
                                                const QByteArray &output);
 
-} // namespace trawlix::cli
+} // namespace trawlix
