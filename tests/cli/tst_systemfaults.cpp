@@ -139,6 +139,11 @@ void TestSystemFaults::failingCall_data()
         << QStringLiteral("pread:*/big.txt:EIO:%1").arg(kLateFault) << QStringList{"big.txt"}
         << "big.txt" + denied << 1 << lines({"early@example.com", "second.part@example.com"})
         << kOldList;
+    // The same failure met reading a mapping of the file (SIGBUS, the file as long as before).
+    QTest::newRow("mmap, second part of a split file")
+        << QStringLiteral("mmap:*/big.txt:EIO:%1").arg(kLateFault) << QStringList{"big.txt"}
+        << "big.txt" + denied << 1 << lines({"early@example.com", "second.part@example.com"})
+        << kOldList;
     // Reading whole, it would have stopped there: what the second part found does not count.
     QTest::newRow("pread, first part of a split file")
         << QStringLiteral("pread:*/big.txt:EIO:%1-%2").arg(kEarlyFault).arg(kBigSize / 2)

@@ -362,10 +362,13 @@ void TestParallelReader::fileChangingWhileRead()
     const QStringList found = result->batch->entries();
     for (const QString &address : found)
         QVERIFY2(known.contains(address), qPrintable(address));
-    if (change == u"shrinks")
+    if (change == u"shrinks") {
+        // A file cut shorter ends there; that is no read error, mapped or not.
+        QCOMPARE(result->outcome, ReadOutcome::Completed);
         QVERIFY(found.size() < original.size());
-    else
+    } else {
         QVERIFY(asSet(found).contains(asSet(original)));
+    }
 }
 
 void TestParallelReader::regularFilesOnlyRefusesAPipeAtOnce()

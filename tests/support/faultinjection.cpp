@@ -19,6 +19,7 @@
 #include <fnmatch.h>
 #include <mutex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ enum class Call {
     Readdir,
     Write,
     Fsync,
-    Rename
+    Rename,
+    Mmap
 };
 
 struct Rule
@@ -110,7 +112,7 @@ Call callNamed(const std::string &name)
         Call call;
     } known[] = {{"open", Call::Open},       {"pread", Call::Pread}, {"read", Call::Read},
                  {"readdir", Call::Readdir}, {"write", Call::Write}, {"fsync", Call::Fsync},
-                 {"rename", Call::Rename}};
+                 {"rename", Call::Rename},   {"mmap", Call::Mmap}};
     for (const auto &entry : known) {
         if (name == entry.name)
             return entry.call;
@@ -224,6 +226,43 @@ ssize_t positionedRead(const char *name, int fd, void *data, size_t size, Offset
     return function(fd, data, size, offset);
 }
 
+// A pread rule holds for the file's mappings too: they are refused (ENODEV, as for a file
+// that cannot be mapped), so that its bytes are read by pread. An mmap rule maps the file,
+// its pages from offset `after` on then raising SIGBUS when read, as a disk failing them
+// would, the file keeping its size.
+template<typename Offset>
+void *mapping(const char *name, void *address, size_t length, int protection, int flags, int fd,
+              Offset offset)
+{
+    static const auto function = real<void *(*)(void *, size_t, int, int, int, Offset)>(name);
+    if (fd < 0 || (flags & MAP_ANONYMOUS) || !g_active.load(std::memory_order_acquire))
+        return function(address, length, protection, flags, fd, offset);
+    const std::string path = pathOf(fd);
+    if (hits(Call::Pread, path)) {
+        errno = ENODEV;
+        return MAP_FAILED;
+    }
+    void *map = function(address, length, protection, flags, fd, offset);
+    if (map == MAP_FAILED || !hits(Call::Mmap, path))
+        return map;
+    const long long page = ::sysconf(_SC_PAGESIZE);
+    const long long from = std::max<long long>((g_rule.after + page - 1) / page * page, offset);
+    const long long end = (long long)offset + (long long)length;
+    if (from < end) {
+        // An empty file mapped over them: reading any of its pages raises SIGBUS.
+        const int empty = ::memfd_create("trawlix-fault", MFD_CLOEXEC);
+        char *lost = static_cast<char *>(map) + (from - offset);
+        if (empty < 0
+            || function(lost, size_t(end - from), protection, MAP_SHARED | MAP_FIXED, empty, 0)
+                == MAP_FAILED) {
+            std::fprintf(stderr, "faultinjection: cannot fail the mapped pages\n");
+            std::abort();
+        }
+        ::close(empty);
+    }
+    return map;
+}
+
 } // namespace
 
 extern "C" {
@@ -269,6 +308,18 @@ __attribute__((visibility("default"))) ssize_t pread64(int fd, void *data, size_
                                                        off64_t offset)
 {
     return positionedRead<off64_t>("pread64", fd, data, size, offset);
+}
+
+__attribute__((visibility("default"))) void *mmap(void *address, size_t length, int protection,
+                                                  int flags, int fd, off_t offset)
+{
+    return mapping<off_t>("mmap", address, length, protection, flags, fd, offset);
+}
+
+__attribute__((visibility("default"))) void *mmap64(void *address, size_t length, int protection,
+                                                    int flags, int fd, off64_t offset)
+{
+    return mapping<off64_t>("mmap64", address, length, protection, flags, fd, offset);
 }
 
 __attribute__((visibility("default"))) ssize_t read(int fd, void *data, size_t size)

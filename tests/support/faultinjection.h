@@ -3,7 +3,8 @@
 // System calls made to fail on purpose, for one path at a time (faultinjection.cpp).
 //
 // A rule is "CALL:PATTERN:EFFECT:N":
-//   CALL     open, pread, read, readdir, write, fsync or rename
+//   CALL     open, pread, read, readdir, write, fsync, rename or mmap (a pread rule also
+//            refuses the file's mappings, so that it is read by pread)
 //   PATTERN  an fnmatch pattern (a * also matches /) for the path the call works on: the
 //            file of a descriptor as /proc/self/fd shows it, the folder being listed, the
 //            name opened as given, the new name of a rename
@@ -11,7 +12,8 @@
 //   N        with an errno: a pread fails from file offset N on (N-M: for the offsets N up
 //            to M, where a read that starts before M fails), a read or write once N
 //            bytes have passed, a readdir after N entries, open, fsync and rename at once
-//            (N 0); with "short": a read, pread or write moves at most N bytes per call
+//            (N 0), an mmap maps the file but its pages from offset N on raise SIGBUS
+//            when read; with "short": a read, pread or write moves at most N bytes per call
 //
 // A program run by a test gets it through its environment (faultEnvironment); a test binary
 // that links trawlix_test_faults sets it for its own calls with FaultRule.

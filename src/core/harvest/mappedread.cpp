@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trawlix {
@@ -25,6 +26,7 @@ struct Guard
     sigjmp_buf *jump = nullptr;
     const char *begin = nullptr;
     const char *end = nullptr;
+    const char *lost = nullptr; // the address that raised the signal
 };
 thread_local Guard t_guard;
 
@@ -33,9 +35,11 @@ struct sigaction g_previous;
 void onBusError(int signal, siginfo_t *info, void *context)
 {
     const char *at = static_cast<const char *>(info->si_addr);
-    const Guard &guard = t_guard;
-    if (guard.jump && at >= guard.begin && at < guard.end)
+    Guard &guard = t_guard;
+    if (guard.jump && at >= guard.begin && at < guard.end) {
+        guard.lost = at;
         siglongjmp(*guard.jump, 1);
+    }
     // Not ours: as if this handler had never been there.
     if (g_previous.sa_flags & SA_SIGINFO) {
         g_previous.sa_sigaction(signal, info, context);
@@ -68,12 +72,15 @@ bool isCancelled(const ReadObserver &observer)
 
 // Feeds `size` mapped bytes at `data` a block at a time. Nothing here may hold a lock or
 // change shared state while it reads the mapping: a jump may leave from any such read.
+// Shrank here means a page was gone, at `lost`; what that says the caller decides.
 MappedRead feedWindow(const char *data, qint64 size, Recogniser &recogniser, WorkingList &batch,
-                      const ReadObserver &observer, qsizetype blockSize, qint64 &done)
+                      const ReadObserver &observer, qsizetype blockSize, qint64 &done,
+                      const char *&lost)
 {
     sigjmp_buf jump;
     volatile qint64 fed = 0; // read again after a jump
     if (sigsetjmp(jump, 1) != 0) {
+        lost = t_guard.lost;
         t_guard = Guard{};
         done += fed;
         recogniser.abandonBlock();
@@ -111,9 +118,16 @@ MappedRead readMapped(int fd, qint64 begin, qint64 end, Recogniser &recogniser, 
         void *map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, off_t(base));
         if (map == MAP_FAILED)
             return MappedRead::NotMapped;
-        const MappedRead outcome
-            = feedWindow(static_cast<const char *>(map) + (from - base), to - from, recogniser,
-                         batch, observer, blockSize, done);
+        const char *lost = nullptr;
+        MappedRead outcome = feedWindow(static_cast<const char *>(map) + (from - base), to - from,
+                                        recogniser, batch, observer, blockSize, done, lost);
+        if (outcome == MappedRead::Shrank) {
+            // A page past the end raises SIGBUS, and so does one the disk fails to give.
+            const qint64 lostPage = base + (lost - static_cast<const char *>(map)) / page * page;
+            struct stat status;
+            if (::fstat(fd, &status) != 0 || qint64(status.st_size) > lostPage)
+                outcome = MappedRead::Failed;
+        }
         ::munmap(map, length);
         if (outcome != MappedRead::Done)
             return outcome;

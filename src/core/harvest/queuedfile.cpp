@@ -107,6 +107,9 @@ ReadOutcome readFileRange(const OpenedFile &file, qint64 begin, qint64 end, Reco
                 return ReadOutcome::Cancelled;
             case MappedRead::Shrank: // as a read meeting the new end would
                 return ReadOutcome::Completed;
+            case MappedRead::Failed: // as a failing read
+                recogniser.discardPending();
+                return ReadOutcome::AccessDenied;
             case MappedRead::Done:
             case MappedRead::NotMapped:
                 break;
