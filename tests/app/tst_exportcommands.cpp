@@ -166,6 +166,8 @@ private slots:
     void selectionPageAfterAnEarlyEnd();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void longListsStreamInSlices_data();
+    void longListsStreamInSlices();
 
 private:
     // Counts drawn from here on would show "Files Saved:  3": the exports never redraw them.
@@ -796,6 +798,59 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     QCOMPARE(readFile(next),
              QByteArray("alpha@example.com\r\nbravo@example.org\r\n"
                         "charlie@example.net\r\ndelta@example.com\r\n"));
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExportCommands::longListsStreamInSlices_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("selected");
+
+    // Long enough for several slices of the writer, with runs of selected rows that start,
+    // end and cross where a slice does.
+    QList<int> everyThird;
+    for (int row = 0; row < 10000; row += 3)
+        everyThird << row;
+    QList<int> straddling;
+    for (int row = 4000; row < 4200; ++row)
+        straddling << row;
+    for (int row = 8191; row < 10000; ++row)
+        straddling << row;
+    QList<int> edges{0, 4095, 4096, 9999};
+
+    QTest::newRow("whole list") << "saveListAsWebPage" << QList<int>{5};
+    QTest::newRow("every third row") << "saveSelectionAsWebPage" << everyThird;
+    QTest::newRow("runs across slice ends") << "saveSelectionAsWebPage" << straddling;
+    QTest::newRow("single rows at slice ends") << "saveSelectionAsWebPage" << edges;
+    QTest::newRow("runs across slice ends, delimited") << "saveSelectionAsText" << straddling;
+}
+
+void TestExportCommands::longListsStreamInSlices()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, selected);
+    QStringList entries;
+    for (int row = 0; row < 10000; ++row)
+        entries << QStringLiteral("user%1@example.com").arg(row, 5, 10, QLatin1Char('0'));
+    fill(entries, selected);
+    const bool whole = command == QLatin1String("saveListAsWebPage");
+    QList<QByteArray> shown;
+    for (int row = 0; row < entries.size(); ++row) {
+        if (whole || selected.contains(row))
+            shown << entries.at(row).toLatin1();
+    }
+    QByteArray expected = page(shown);
+    if (command == QLatin1String("saveSelectionAsText")) {
+        expected.clear();
+        for (const QByteArray &address : std::as_const(shown))
+            expected += address + "\r\n";
+    }
+    const QString path = savePath(QStringLiteral("long.out"));
+    m_desktop->answerSaveFile(path);
+
+    action(command)->trigger();
+
+    QCOMPARE(readFile(path), expected);
     QCOMPARE(leftovers(), QString());
 }
 

@@ -170,8 +170,9 @@ private:
     QStringListModel *m_fileQueue = nullptr;
     StatusLine *m_statusLine = nullptr;
     QStringList m_chosenFiles; // the queue entries of the last Add Files or Remove Files
-    QStringList
-        m_pageEntries; // always empty now that saves stream from the list; the probe checks it
+    // Nothing collects here since the saves stream from the list; the tests' probe checks it
+    // stays empty.
+    QStringList m_pageEntries;
 
     // Scan commands
     // Add Files and Remove Files: asks for files and queues them with the mode's marker.
