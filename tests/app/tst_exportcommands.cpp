@@ -806,23 +806,25 @@ void TestExportCommands::longListsStreamInSlices_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<int>>("selected");
 
-    // Long enough for several slices of the writer, with runs of selected rows that start,
-    // end and cross where a slice does.
+    // More entries than one slice of the writer, with slices (counted in entries written)
+    // ending inside runs of selected rows and between them.
     QList<int> everyThird;
-    for (int row = 0; row < 10000; row += 3)
-        everyThird << row;
-    QList<int> straddling;
-    for (int row = 4000; row < 4200; ++row)
-        straddling << row;
-    for (int row = 8191; row < 10000; ++row)
-        straddling << row;
-    QList<int> edges{0, 4095, 4096, 9999};
+    QList<int> blocks;
+    QList<int> twoRuns;
+    for (int row = 0; row < 10000; ++row) {
+        if (row % 3 == 0)
+            everyThird << row;
+        if ((row / 100) % 2 == 0)
+            blocks << row;
+        if (row < 3000 || row >= 5000)
+            twoRuns << row;
+    }
 
     QTest::newRow("whole list") << "saveListAsWebPage" << QList<int>{5};
     QTest::newRow("every third row") << "saveSelectionAsWebPage" << everyThird;
-    QTest::newRow("runs across slice ends") << "saveSelectionAsWebPage" << straddling;
-    QTest::newRow("single rows at slice ends") << "saveSelectionAsWebPage" << edges;
-    QTest::newRow("runs across slice ends, delimited") << "saveSelectionAsText" << straddling;
+    QTest::newRow("blocks of a hundred") << "saveSelectionAsWebPage" << blocks;
+    QTest::newRow("two long runs") << "saveSelectionAsWebPage" << twoRuns;
+    QTest::newRow("two long runs, delimited") << "saveSelectionAsText" << twoRuns;
 }
 
 void TestExportCommands::longListsStreamInSlices()
