@@ -1,8 +1,8 @@
 // Export commands of the main window: the list or the selection as delimited text or a web page.
 //
-// The handlers ask for the file, step the gauge over the list and hand the entries to the
-// writers in src/core/export, which build the bytes and replace the file safely. Nothing here
-// changes the list, its selection or a setting.
+// The handlers ask for the file, step the gauge over the rows to save and stream those rows of
+// the core's list through the encoder in src/core/export into the file, which is replaced
+// safely. Nothing here changes the list, its selection or a setting.
 #include "app/mainwindow.h"
 
 #include "app/answering.h"
