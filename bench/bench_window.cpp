@@ -2,11 +2,11 @@
 // went without handling events (a precise 10 ms timer, whose ticks are delivered only when
 // events are handled) while a scan of N distinct addresses runs and its list is refilled,
 // while the same scan runs again (N merged into a list holding them), while all are selected, and
-// while they are saved as a web page; the web page save against one plain write(2) of the same
-// bytes; the resident memory per address with the list shown. Targets: every gap under 50 ms, the
-// save at most 3 times the plain write, at most 100 bytes per address; the exit status is 1 when
-// one is missed. The machine's load average is printed first and last: gaps stretch when other work
-// shares the cores.
+// while they are saved as a web page, whole list and selection; each web page save against one
+// plain write(2) of the same bytes; the resident memory per address with the list shown. Targets:
+// every gap under 50 ms, each save at most 3 times the plain write, at most 100 bytes per address;
+// the exit status is 1 when one is missed. The machine's load average is printed first and last:
+// gaps stretch when other work shares the cores.
 //
 //   bench_window [--addresses N] [--runs N]     (offscreen unless QT_QPA_PLATFORM is set)
 #include "benchutil.h"
@@ -132,7 +132,7 @@ int main(int argc, char **argv)
     const MainWindowProbe probe(form);
 
     std::vector<double> scanGaps, againGaps, selectGaps, saveGaps, saveTimes, plainTimes,
-        bytesPerAddress;
+        selectionGaps, selectionTimes, selectionPlainTimes, bytesPerAddress;
     GapMeter meter;
     for (int run = 0; run < runs; ++run) {
         probe.addresses()->clear();
@@ -165,27 +165,37 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         selectGaps.push_back(meter.stop());
 
-        const QString page = work.filePath(QStringLiteral("page%1.htm").arg(run));
-        desktop.answerSaveFile(page);
-        QElapsedTimer saving;
-        saving.start();
-        meter.start();
-        probe.action("saveListAsWebPage")->trigger();
-        saveGaps.push_back(meter.stop());
-        saveTimes.push_back(double(saving.nsecsElapsed()) / 1e9);
+        // The whole list, then the selection (all of it): the same bytes either way.
+        const struct
+        {
+            const char *command;
+            std::vector<double> &gaps, &times, &plain;
+        } saves[]
+            = {{"saveListAsWebPage", saveGaps, saveTimes, plainTimes},
+               {"saveSelectionAsWebPage", selectionGaps, selectionTimes, selectionPlainTimes}};
+        for (const auto &save : saves) {
+            const QString page = work.filePath(QStringLiteral("page%1.htm").arg(run));
+            desktop.answerSaveFile(page);
+            QElapsedTimer saving;
+            saving.start();
+            meter.start();
+            probe.action(save.command)->trigger();
+            save.gaps.push_back(meter.stop());
+            save.times.push_back(double(saving.nsecsElapsed()) / 1e9);
 
-        QFile written(page);
-        if (!written.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no web page written\n");
-            return 2;
+            QFile written(page);
+            if (!written.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "no web page written by %s\n", save.command);
+                return 2;
+            }
+            const QByteArray bytes = written.readAll();
+            written.close();
+            QFile::remove(page);
+            const QString plain = work.filePath(QStringLiteral("plain.htm"));
+            // The program's save syncs the file to disk: so does the baseline.
+            save.plain.push_back(bench::seconds([&] { bench::plainWrite(plain, bytes, true); }));
+            QFile::remove(plain);
         }
-        const QByteArray bytes = written.readAll();
-        written.close();
-        QFile::remove(page);
-        const QString plain = work.filePath(QStringLiteral("plain.htm"));
-        // The program's save syncs the file to disk: so does the baseline.
-        plainTimes.push_back(bench::seconds([&] { bench::plainWrite(plain, bytes, true); }));
-        QFile::remove(plain);
     }
 
     const double scanGap = bench::median(scanGaps);
@@ -193,18 +203,24 @@ int main(int argc, char **argv)
     const double selectGap = bench::median(selectGaps);
     const double saveGap = bench::median(saveGaps);
     const double ratio = bench::median(saveTimes) / bench::median(plainTimes);
+    const double selectionGap = bench::median(selectionGaps);
+    const double selectionRatio
+        = bench::median(selectionTimes) / bench::median(selectionPlainTimes);
     const double perAddress = bench::median(bytesPerAddress);
     std::printf("%d addresses, medians of %d runs\n", count, runs);
     std::printf("longest gap between events, scan and refill:       %7.1f ms\n", scanGap);
     std::printf("longest gap between events, the same scan again:   %7.1f ms\n", againGap);
     std::printf("longest gap between events, Select All:            %7.1f ms\n", selectGap);
     std::printf("longest gap between events, Save List As Web Page: %7.1f ms\n", saveGap);
+    std::printf("longest gap between events, Save Selection As Web Page: %7.1f ms\n", selectionGap);
     std::printf("web page save %.3f s, plain write + fsync of the same bytes %.3f s: %.2fx\n",
                 bench::median(saveTimes), bench::median(plainTimes), ratio);
+    std::printf("selection web page save %.3f s, plain write + fsync %.3f s: %.2fx\n",
+                bench::median(selectionTimes), bench::median(selectionPlainTimes), selectionRatio);
     std::printf("resident memory with the list shown: %.1f bytes per address\n", perAddress);
     std::printf("load average after: %s\n", loadAverage().constData());
     const bool met = scanGap < 50 && againGap < 50 && selectGap < 50 && saveGap < 50 && ratio <= 3
-        && perAddress <= 100;
+        && selectionGap < 50 && selectionRatio <= 3 && perAddress <= 100;
     std::printf("%s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;
 }

@@ -166,6 +166,8 @@ private slots:
     void selectionPageAfterAnEarlyEnd();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void longListsStreamInSlices_data();
+    void longListsStreamInSlices();
 
 private:
     // Counts drawn from here on would show "Files Saved:  3": the exports never redraw them.
@@ -797,6 +799,61 @@ void TestExportCommands::failedWriteKeepsTheOldFile()
     QCOMPARE(readFile(next),
              QByteArray("alpha@example.com\r\nbravo@example.org\r\n"
                         "charlie@example.net\r\ndelta@example.com\r\n"));
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestExportCommands::longListsStreamInSlices_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("selected");
+
+    // More entries than one slice of the writer, with slices (counted in entries written)
+    // ending inside runs of selected rows and between them.
+    QList<int> everyThird;
+    QList<int> blocks;
+    QList<int> twoRuns;
+    for (int row = 0; row < 10000; ++row) {
+        if (row % 3 == 0)
+            everyThird << row;
+        if ((row / 100) % 2 == 0)
+            blocks << row;
+        if (row < 3000 || row >= 5000)
+            twoRuns << row;
+    }
+
+    QTest::newRow("whole list") << "saveListAsWebPage" << QList<int>{5};
+    QTest::newRow("every third row") << "saveSelectionAsWebPage" << everyThird;
+    QTest::newRow("blocks of a hundred") << "saveSelectionAsWebPage" << blocks;
+    QTest::newRow("two long runs") << "saveSelectionAsWebPage" << twoRuns;
+    QTest::newRow("two long runs, delimited") << "saveSelectionAsText" << twoRuns;
+}
+
+void TestExportCommands::longListsStreamInSlices()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, selected);
+    QStringList entries;
+    for (int row = 0; row < 10000; ++row)
+        entries << QStringLiteral("user%1@example.com").arg(row, 5, 10, QLatin1Char('0'));
+    fill(entries, selected);
+    const bool whole = command == QLatin1String("saveListAsWebPage");
+    QList<QByteArray> shown;
+    for (int row = 0; row < entries.size(); ++row) {
+        if (whole || selected.contains(row))
+            shown << entries.at(row).toLatin1();
+    }
+    QByteArray expected = page(shown);
+    if (command == QLatin1String("saveSelectionAsText")) {
+        expected.clear();
+        for (const QByteArray &address : std::as_const(shown))
+            expected += address + "\r\n";
+    }
+    const QString path = savePath(QStringLiteral("long.out"));
+    m_desktop->answerSaveFile(path);
+
+    action(command)->trigger();
+
+    QCOMPARE(readFile(path), expected);
     QCOMPARE(leftovers(), QString());
 }
 

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QEventLoop;
 class QShortcut;
@@ -29,7 +30,15 @@ class SettingsStore;
 
 namespace trawlix {
 class MainWindowProbe;
-}
+struct ExportFormat;
+
+// Rows first … first + count - 1 of the address list.
+struct RowRun
+{
+    int first = 0;
+    int count = 0;
+};
+} // namespace trawlix
 
 // The main window: menus, tool panel, the address list and the file queue, the status
 // lines, and the process-wide state that every command shares.
@@ -164,7 +173,9 @@ private:
     FileQueueModel *m_fileQueue = nullptr;
     StatusLine *m_statusLine = nullptr;
     QStringList m_chosenFiles; // the queue entries of the last Add Files or Remove Files
-    QStringList m_pageEntries; // the selection a web page is being built from
+    // Nothing collects here since the saves stream from the list; the tests' probe checks it
+    // stays empty.
+    QStringList m_pageEntries;
 
     // Scan commands
     // Add Files and Remove Files: asks for files and queues them with the mode's marker.
@@ -233,16 +244,17 @@ private:
     void scrollToEntry(const QString &text);
 
     // Export commands
-    // Every entry, the gauge stepped once per entry.
-    QStringList wholeList();
-    // The selected entries in list order, the gauge stepped once per entry, selected or not.
-    QStringList selectedEntries();
+    // Every row, the gauge filled.
+    std::vector<trawlix::RowRun> wholeList();
+    // The selected rows in list order as runs of neighbours, the gauge stepped once per row,
+    // selected or not.
+    std::vector<trawlix::RowRun> selectedRuns();
     // The save dialog as every export sets it up before use: no proposed name, and the
     // stored save folder (the folder chosen last time is not remembered).
     void setUpSaveDialog(const QString &title, const QString &defaultExt, const QString &filter);
     void setUpDelimitedDialog();
     void setUpWebPageDialog();
-    // The delimited file of `entries` with the delimiter and qualifier stored now; codes that
-    // match nothing mean none.
-    QByteArray delimitedFile(const QStringList &entries) const;
+    // The delimited format with the delimiter and qualifier stored now; codes that match
+    // nothing mean none.
+    trawlix::ExportFormat delimitedFormat() const;
 };

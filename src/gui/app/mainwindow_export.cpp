@@ -1,8 +1,8 @@
 // Export commands of the main window: the list or the selection as delimited text or a web page.
 //
-// The handlers ask for the file, step the gauge over the list and hand the entries to the
-// writers in src/core/export, which build the bytes and replace the file safely. Nothing here
-// changes the list, its selection or a setting.
+// The handlers ask for the file, step the gauge over the rows to save and stream those rows of
+// the core's list through the encoder in src/core/export into the file, which is replaced
+// safely. Nothing here changes the list, its selection or a setting.
 #include "app/mainwindow.h"
 
 #include "app/answering.h"
@@ -15,18 +15,47 @@
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
 
-#include <QScopeGuard>
-
 #include <algorithm>
-#include <utility>
+#include <vector>
 
 namespace {
 
-// Builds a file's bytes and writes them on a thread of their own, the window answering.
-// `build` takes the entries away with it, so that they are freed there too.
-void buildAndWrite(const QString &path, const std::function<QByteArray()> &build)
+// Encodes the rows `runs` of `list` in `format` and streams the bytes into the file at `path`
+// a slice at a time, on a thread of their own, the window answering: neither the entries nor
+// the file's bytes ever exist whole. The list must not change meanwhile.
+void streamToFile(const QString &path, const trawlix::ExportFormat &format,
+                  const trawlix::WorkingList &list, const std::vector<trawlix::RowRun> &runs)
 {
-    trawlix::runAnswering([&] { trawlix::writeTextFile(path, build()); });
+    // Where each run starts among the entries written, to map a slice onto the list's rows.
+    std::vector<qsizetype> starts;
+    starts.reserve(runs.size());
+    qsizetype total = 0;
+    for (const trawlix::RowRun &run : runs) {
+        starts.push_back(total);
+        total += run.count;
+    }
+    const trawlix::EntrySlices slices
+        = [&](qsizetype first, qsizetype count, const std::function<void(QAnyStringView)> &visit) {
+              std::size_t at = std::size_t(std::upper_bound(starts.begin(), starts.end(), first)
+                                           - starts.begin() - 1);
+              while (count > 0 && at < runs.size()) {
+                  const qsizetype skip = first - starts[at];
+                  const qsizetype taken = std::min(count, runs[at].count - skip);
+                  list.forEachText(runs[at].first + skip, taken, visit);
+                  first += taken;
+                  count -= taken;
+                  ++at;
+              }
+          };
+    // Sorted here, if it is not yet, so that the window's painting beside the writer only reads.
+    if (!runs.empty())
+        list.at(runs.front().first);
+    trawlix::runAnswering([&] {
+        trawlix::TextFileSave save(path);
+        trawlix::writeExport(format, total, slices,
+                             [&save](QByteArrayView bytes) { return save.write(bytes); });
+        trawlix::raiseFileWriteError(path, save.commit());
+    });
 }
 
 } // namespace
@@ -41,33 +70,32 @@ QString MainWindow::qualifierForCode(const QString &code, const QString &otherwi
     return trawlix::converttextid(code, otherwise);
 }
 
-QStringList MainWindow::wholeList()
+std::vector<trawlix::RowRun> MainWindow::wholeList()
 {
     const int length = passLength();
-    QStringList entries;
-    entries.reserve(length);
-    trawlix::AnsweringLoop answering;
-    m_addresses->list().forEachEntry(0, length, [&](QStringView entry) {
-        entries.append(entry.toString());
-        m_progress->gauge()->setPosition(int(entries.size()));
-        answering.tick();
-    });
-    return entries;
+    m_progress->gauge()->setPosition(length);
+    if (length == 0)
+        return {};
+    return {trawlix::RowRun{0, length}};
 }
 
-QStringList MainWindow::selectedEntries()
+std::vector<trawlix::RowRun> MainWindow::selectedRuns()
 {
     const QList<bool> selected = m_addressView->selectionFlags();
     const int length = std::min<int>(passLength(), int(selected.size()));
-    QStringList chosen;
+    std::vector<trawlix::RowRun> runs;
     trawlix::AnsweringLoop answering;
     for (int index = 0; index < length; ++index) {
         m_progress->gauge()->setPosition(index + 1);
-        if (selected.at(index))
-            chosen.append(m_addresses->entryAt(index));
+        if (selected.at(index)) {
+            if (!runs.empty() && runs.back().first + runs.back().count == index)
+                ++runs.back().count;
+            else
+                runs.push_back(trawlix::RowRun{index, 1});
+        }
         answering.tick();
     }
-    return chosen;
+    return runs;
 }
 
 void MainWindow::setUpSaveDialog(const QString &title, const QString &defaultExt,
@@ -92,10 +120,10 @@ void MainWindow::setUpWebPageDialog()
                     QStringLiteral("HTML (*.htm)|*.htm"));
 }
 
-QByteArray MainWindow::delimitedFile(const QStringList &entries) const
+trawlix::ExportFormat MainWindow::delimitedFormat() const
 {
-    return trawlix::delimitedText(entries, delimiterForCode(m_settings->delimiter),
-                                  qualifierForCode(m_settings->textId));
+    return trawlix::ExportFormat::delimited(delimiterForCode(m_settings->delimiter),
+                                            qualifierForCode(m_settings->textId));
 }
 
 void MainWindow::saveListAsText()
@@ -111,9 +139,9 @@ void MainWindow::saveListAsText()
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Delimited File...Please Wait"));
-        QStringList entries = wholeList();
+        const std::vector<trawlix::RowRun> runs = wholeList();
         updateProgress(false, 0, 0, QStringLiteral("Saving File....Please Wait"));
-        buildAndWrite(path, [&] { return delimitedFile(std::exchange(entries, {})); });
+        streamToFile(path, delimitedFormat(), m_addresses->list(), runs);
         endProgress();
     }
     m_progress->hide();
@@ -133,9 +161,9 @@ void MainWindow::saveSelectionAsText()
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Delimited Text File...Please Wait"));
-        QStringList entries = selectedEntries();
+        const std::vector<trawlix::RowRun> runs = selectedRuns();
         updateProgress(false, 0, 0, QStringLiteral("Save Delimited File...Please Wait"));
-        buildAndWrite(path, [&] { return delimitedFile(std::exchange(entries, {})); });
+        streamToFile(path, delimitedFormat(), m_addresses->list(), runs);
     }
     m_progress->hide();
     endProgress();
@@ -154,12 +182,11 @@ void MainWindow::saveListAsWebPage()
         m_progress->show();
         updateProgress(true, m_displayedCount, 0,
                        QStringLiteral("Building Web Page...Please Wait"));
-        QStringList entries = wholeList();
+        const std::vector<trawlix::RowRun> runs = wholeList();
         updateProgress(false, 0, 0, QStringLiteral("Saving HTML File...Please Wait"));
-        buildAndWrite(path, [&] { return trawlix::webPage(std::exchange(entries, {})); });
+        streamToFile(path, trawlix::ExportFormat::webPage(), m_addresses->list(), runs);
         endProgress();
     }
-    m_pageEntries.clear();
     m_progress->hide();
     endProgress();
 }
@@ -168,9 +195,6 @@ void MainWindow::saveSelectionAsWebPage()
 {
     if (m_busy || m_selectedCount <= 0)
         return;
-    // The selection is collected in m_pageEntries, which is emptied however the command
-    // ends (written, cancelled or failed), so no page ever holds entries of an earlier one.
-    const auto emptyPageEntries = qScopeGuard([this] { m_pageEntries.clear(); });
     setUpWebPageDialog();
     const QString path = m_desktop.saveFile(this, m_saveDialog);
     if (!path.isEmpty()) {
@@ -180,9 +204,9 @@ void MainWindow::saveSelectionAsWebPage()
                        QStringLiteral("Building Web Page...Please Wait"));
         repaintNow();
         beginProgress();
-        m_pageEntries = selectedEntries();
+        const std::vector<trawlix::RowRun> runs = selectedRuns();
         updateProgress(false, 0, 0, QStringLiteral("Saving HTML File..Please Wait"));
-        buildAndWrite(path, [this] { return trawlix::webPage(std::exchange(m_pageEntries, {})); });
+        streamToFile(path, trawlix::ExportFormat::webPage(), m_addresses->list(), runs);
     }
     endProgress();
     m_progress->hide();
