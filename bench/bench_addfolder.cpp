@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times File > Add Folder on the real main window (offscreen; the tests' scripted desktop
 // answers the folder dialog) on a folder of N files spread over 100 sub-folders, against
 // the walk alone (filesToQueue) in the same run. The window time covers the command and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # trawlix-scan against the tools a user would otherwise reach for, side by side in one run:
 #  - on a ~1 GiB corpus: `cat FILE > /dev/null`, `trawlix-scan FILE`, and ripgrep and grep
 #    pipelines that cut out the same tokens (runs of address characters holding an "@",

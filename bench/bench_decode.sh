@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # trawlix-scan --decode on a gzip of the ~1 GiB corpus against the pipe a user would write
 # without it, `zcat FILE | trawlix-scan -`, side by side in one run; both must give the same
 # list. Also shown for scale: `zcat FILE > /dev/null` and trawlix-scan on the plain corpus.

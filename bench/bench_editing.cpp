@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times every Edit command of the real main window (shown offscreen, 3 columns) on
 // address lists of 10,000 and of 100,000 entries in one run, and reports each
 // 100k/10k ratio: a linear command gives about 10; the target is at most 15, and under a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports a list of addresses in each file format as the program does (build the bytes, then
 // writeTextFile: temporary file, sync to disk, rename over the target) and, in the same run,
 // writes the same bytes with one plain write(2); reports the ratio. Because the export syncs

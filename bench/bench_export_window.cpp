@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the File menu exports of the real main window (shown offscreen) on a list of
 // 100,000 entries, from the command to the file on disk, and in the same run writes the same
 // bytes with one plain write(2); reports the ratio (target: at most 3 for the whole-list

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the address list's whole-list operations on a shown list box (3 columns) of
 // 10,000 and of 100,000 entries in one run, and reports each 100k/10k ratio: a linear
 // operation gives about 10, the target is at most 15 and under a second at 100k.

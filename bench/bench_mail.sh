@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # trawlix-scan --decode on an mbox of text-only MIME messages (bench/gen_mbox.py) against
 # the plain scan of the same file, side by side in one run: the time ratio, and each run's
 # peak memory (GNU time's maximum resident set size). The decoded run finds every address

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line harvester's rows of the speed and memory goals, as ratios measured side by
 # side in one run, under LC_ALL=C.UTF-8, best of RUNS after a warm-up read:
 #  - on the 1 GiB corpus: trawlix-scan against `cat FILE > /dev/null` (goal: at most 1.3x);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads one file through the harvesting core (readQueuedFile + recogniser into a batch)
 // and, in the same run, with `cat FILE > /dev/null`; reports both throughputs, their
 // ratio, and the peak resident memory over the process's baseline. Throughput is given by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a scan through the real main window (offscreen; the tests' scripted desktop answers
 // the open dialog) against a baseline in the same run:
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times File > Add Folder followed by Scan on the real main window (offscreen; the tests'
 // scripted desktop answers the folder dialog) on a folder of N one-address files spread over
 // 100 sub-folders, against trawlix-scan on the same folder (`trawlix-scan FOLDER -o FILE`, a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with millions of addresses, in one run: the longest time the GUI thread
 // went without handling events (a precise 10 ms timer, whose ticks are delivered only when
 // events are handled) while a scan of N distinct addresses runs and its list is refilled,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Harvests a file of many distinct addresses (see gen_addresses) into a working list,
 // merges it into an empty master list, as a scan's first file does, and reads the list
 // whole, as a scan's end does; in the same run

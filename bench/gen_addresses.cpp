@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes COUNT distinct addresses, one per line, in a shuffled order, some with capitals:
 // the worst case for a working list (every address new, no two alike in any letter case).
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a deterministic text corpus that looks like a mail archive mixed with web pages:
 // prose, mail headers, HTML with mail links, numbers and punctuation, and an address
 // every two hundred bytes or so, drawn from a fixed pool with Zipf frequencies (as in a

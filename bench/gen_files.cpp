@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes COUNT small files into the folder OUTPUT, each a short mail holding one address
 // that no other file holds: a mail folder stored one message per file, the case in which a
 // scan's cost must grow with the files and not with files times list.

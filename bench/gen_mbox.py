@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes an mbox of text-only MIME messages, about SIZE MiB, for bench_mail.sh.
 
     gen_mbox.py OUT [MiB=1024]

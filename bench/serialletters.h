@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The generators' serial numbers written in letters, so that addresses built from them stay

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The application of the benchmarks that drive the real main window: offscreen unless a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core and the command-line harvester link only QtCore, but Qt's include root would still
 # let <QtWidgets/...> and <QtGui/...> through. Linking this target puts a folder before Qt's
 # headers whose copies of the two modules' global headers stop the build with a message.

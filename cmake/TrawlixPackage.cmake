@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package "trawlix": `cpack -G DEB` in a build tree makes it; scripts/package.sh
 # builds a release tree for it.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # trawlix_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # Every test runs offscreen with a fixed locale, so results never depend on the machine.
 function(trawlix_add_test)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C++ file of the project does not match .clang-format, and names the files.
 # scripts/format.sh formats them.
 set -euo pipefail

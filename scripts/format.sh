@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formats every C++ file of the project by .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."

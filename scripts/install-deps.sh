@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running, testing and packaging need on Debian 12; skips apt when
 # all is present.
 # The tests run permission cases through setpriv (util-linux) and windows on an Xvfb of their

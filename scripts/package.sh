@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds in release mode for /usr and makes the Debian package
 # build/package/trawlix_<version>-1_<arch>.deb. With --install, also installs that package
 # (apt-get brings the Qt 6 runtime it depends on).

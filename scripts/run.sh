@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds in release mode and starts the desktop program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs the whole test suite without a display (the one
 # test that needs a real X server, tst_xprogress, starts its own Xvfb).
 # Exits non-zero on any build or test failure.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trawlix-scan: the command-line harvester. Everything but the process set-up is in the
 // trawlix_scan library, which the tests run in-process too.
 #include "cli/scanrun.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add Folder and drag and drop: whole folders and dropped files queued as adding files.
 #include "app/mainwindow.h"
 #include "cli/console.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under a real X server (run by tests/support/run-under-xvfb.sh) while millions
 // of addresses are refilled after a scan, all selected, and saved: it must go on handling
 // events. A 10 ms timer on the GUI thread ticks only when events are handled, so the

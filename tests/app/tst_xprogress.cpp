@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan under a real X server (run by tests/support/run-under-xvfb.sh): a newly shown
 // window is drawn on X11 only once its expose event has been handled, which the offscreen
 // tests cannot see. The progress window must be exposed and painted before the first block

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's command line. --help and --version answer with no display at all; files
 # and folders named on it are queued as files to add, which a scan, Select All and Copy read
 # back from the clipboard of the test's own Xvfb.
@@ -49,8 +51,10 @@ mkdir -p "$work/start/mail folder/sub"
 printf 'from Anna.Lee@Example.com\n' > "$work/start/notes é.txt"
 printf 'to bob@example.org\n' > "$work/start/mail folder/sub/b.txt"
 printf 'cc carl@example.net\n' > "$work/elsewhere.txt"
+latin1=$(printf 'caf\xe9.txt') # a name that is not UTF-8: queued as the system's bytes
+printf 'dora@example.com\n' > "$work/start/$latin1"
 cd "$work/start"
-"$program" "notes é.txt" "mail folder" "$work/elsewhere.txt" 2>"$work/program.log" &
+"$program" "notes é.txt" "mail folder" "$work/elsewhere.txt" "$latin1" 2>"$work/program.log" &
 program_pid=$!
 
 id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Email Address Trawlix$' | head -n1) \
@@ -59,7 +63,7 @@ keys() { xdotool windowfocus --sync "$id"; xdotool key --clearmodifiers "$@"; }
 keys ctrl+d # File > Scan Files
 
 # Select All and Copy are refused while the scan runs: asked again until the list is there.
-expected=$'anna.lee@example.com\nbob@example.org\ncarl@example.net'
+expected=$'anna.lee@example.com\nbob@example.org\ncarl@example.net\ndora@example.com'
 copied=
 for _ in $(seq 50); do
   keys ctrl+a ctrl+c

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's windows on a real X server, driven by xdotool the way a user drives them:
 # every title is exactly its caption, and the help window that the preferences dialog opens
 # is usable while that dialog is up and stays when it closes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's scan (the real main window, offscreen) and trawlix-scan, run on
 // the same queue, must give the same list in the same order and the same overflow files.
 #include "app/mainwindow.h"

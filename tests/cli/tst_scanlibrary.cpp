@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line harvester's pieces in-process: the folder walk and the progress line
 // that only a terminal would show. (The parallel reader is tested in tests/harvest.)
 #include "cli/progress.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trawlix-scan when the disk or a folder fails it: each row makes one system call fail (the
 // fault library, preloaded) and says what the user must see and what must be left on disk.
 #include "support/faultinjection.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built trawlix-scan in a fresh temporary folder and compares its exact output.
 #include "decode/fixturefiles.h"
 #include "harvest/addressorder.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's exports and overflow pages are written through writeTextFile: when the disk
 // fails one of its calls, the user is told and the old file stays as it was.
 #include "common/textfilewriter.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mail read through the decoder. The messages are built at run time by another MIME
 // implementation, Python's email package, and each row's expected list is the addresses
 // a reader of that message sees, written out by hand.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder walk on real folders: byte order of raw names, links followed or not, each
 // real folder once.
 #include "harvest/folderwalk.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel reader: queue order, standard input, large files read in two parts through
 // one descriptor, files that change while read, the per-file read step, and Cancel.
 #include "harvest/parallelreader.h"

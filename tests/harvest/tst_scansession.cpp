@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan session without a window: the queue entry format, the per-file rule with
 // overflow pages and strikes as a sequential scan gives it, failures, and Cancel at each
 // stage (the first file, a later file, between overflow pages).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a built tree and checks what a user would get: lintian finds
 # neither an error nor a warning, the exact file list, the control fields with the Qt 6
 # runtime among the dependencies, the manual pages, the menu entry and the metainfo as their

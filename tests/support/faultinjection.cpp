@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the system calls that real disks and folders fail fail on purpose, for one path at a
 // time. A shared library: preloaded (LD_PRELOAD) into a program under test it is set up by
 // the environment; linked into a test binary it is set up by trawlix_fault_set(). Either way

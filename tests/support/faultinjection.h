@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // System calls made to fail on purpose, for one path at a time (faultinjection.cpp).

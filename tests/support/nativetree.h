@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Removing a test's folder by the bytes of its names: QTemporaryDir goes through QString
 // and cannot remove a file whose name is not valid UTF-8.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Norvane Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program under a real X server: its own Xvfb on a free display number (Xvfb
 # picks it: -displayfd), with QT_QPA_PLATFORM=xcb; the server is stopped afterwards. Where
 # no X server can start (Xvfb missing or failing), the program runs offscreen with

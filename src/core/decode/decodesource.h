@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where each layer of decoding reads from (the file, a compressed stream's content, an

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export commands of the main window: the list or the selection as delimited text or a web page.
 //
 // The handlers ask for the file, step the gauge over the rows to save and stream those rows of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Queueing whole folders, and files and folders dropped on the window's lists or named on
 // the command line.
 #include "app/mainwindow.h"

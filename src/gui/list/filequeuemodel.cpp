@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Norvane Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/filequeuemodel.h"
 
 #include "common/displayname.h"
