@@ -56,7 +56,8 @@ void streamToFile(const QString &path, const trawlix::ExportFormat &format,
         trawlix::TextFileSave save(path);
         trawlix::writeExport(format, total, slices,
                              [&save](QByteArrayView bytes) { return save.write(bytes); });
-        trawlix::raiseFileWriteError(path, save.commit());
+        const trawlix::FileWrite result = save.commit();
+        trawlix::raiseFileWriteError(path, result, save.reason());
     });
 }
 
