@@ -809,18 +809,23 @@ void TestScan::cancelAmongManyInstantFiles()
 {
     // Regression: files read faster than the window applies them were applied all in one
     // go, so the window stopped answering and Cancel was seen only once every file was in.
-    // Each file here reads at once, and applying one takes a millisecond (a slow redraw), so
-    // a result is always waiting.
+    // Each file here reads in a fifth of a millisecond, and showing each result takes a
+    // millisecond (a slow redraw, however many are shown at a time), so once the first are
+    // shown a result is always waiting.
     start();
     const QString tiny = writeFile(QStringLiteral("tiny.txt"), "tiny@example.com");
     constexpr int Files = 1000;
     queue(QStringList(Files, tiny));
     connect(probe().fileQueue(), &QAbstractItemModel::dataChanged, this,
-            [] { QThread::msleep(1); });
+            [](const QModelIndex &first, const QModelIndex &last) {
+                QThread::msleep(last.row() - first.row() + 1);
+            });
     std::atomic<int> reads{0};
     probe().readStep()
         = [&](const trawlix::OpenedFile &, trawlix::Recogniser &, trawlix::WorkingList &,
               const trawlix::ReadObserver &) -> std::optional<trawlix::ReadOutcome> {
+        // Just slow enough that the first results are shown before the last are read.
+        QThread::usleep(200);
         if (++reads == 20)
             QMetaObject::invokeMethod(
                 m_form.get(), [this] { probe().progress()->cancelButton()->click(); },
