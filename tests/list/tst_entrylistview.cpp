@@ -9,7 +9,8 @@
 
 namespace {
 
-// Counts the measurements, to show which changes measure what.
+// Counts the entries measured, one by one or a range at a time, to show which changes
+// measure what.
 class CountingListBox : public EntryListView
 {
 public:
@@ -17,6 +18,11 @@ public:
     {
         ++measured;
         return EntryListView::entryWidth(entry);
+    }
+    int widestOf(int first, int last, int *widestRow) const override
+    {
+        measured += last - first + 1;
+        return EntryListView::widestOf(first, last, widestRow);
     }
     mutable int measured = 0;
 };

@@ -93,8 +93,17 @@ int EntryListView::widestEntry() const
 {
     const QAbstractItemModel *entries = model();
     const int rows = entries ? entries->rowCount(rootIndex()) : 0;
-    return trawlix::widestEntryWidth(
-        font(), rows, [this](int row) { return entryText(row); }, &m_widestRow);
+    m_widestRow = -1;
+    return rows > 0 ? widestOf(0, rows - 1, &m_widestRow) : 0;
+}
+
+int EntryListView::widestOf(int first, int last, int *widestRow) const
+{
+    int row = -1;
+    const int widest = trawlix::widestEntryWidth(
+        font(), last - first + 1, [this, first](int at) { return entryText(first + at); }, &row);
+    *widestRow = row < 0 ? -1 : first + row;
+    return widest;
 }
 
 QString EntryListView::entryText(int row) const
@@ -206,12 +215,16 @@ void EntryListView::onRowsInserted(const QModelIndex &parent, int first, int las
 
 void EntryListView::growScrollWidth(int first, int last)
 {
-    for (int row = first; row <= last && !m_recalcPending; ++row) {
-        const QString text = entryText(row);
-        const int before = m_scrollWidth;
-        growScrollWidth(reinterpret_cast<const QChar *>(text.utf16()));
-        if (m_scrollWidth > before)
-            m_widestRow = row;
+    if (m_recalcPending || last < first)
+        return; // the pending recalculation measures these entries with all the others
+    // Thousands at a time when a folder is queued or results are shown: plain entries are
+    // not shaped one by one.
+    int row = -1;
+    const int width = widestOf(first, last, &row);
+    if (width > m_scrollWidth) {
+        m_scrollWidth = width;
+        m_widestRow = row;
+        extentChanged();
     }
 }
 

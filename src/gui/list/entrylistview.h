@@ -87,6 +87,8 @@ protected:
     // The width of the widest entry as entryWidth() measures it. Here plain entries are
     // not shaped one by one; a list box that measures otherwise measures each entry.
     virtual int widestEntry() const;
+    // The same over rows first..last; `widestRow` receives the widest one's row.
+    virtual int widestOf(int first, int last, int *widestRow) const;
 
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -112,6 +112,20 @@ int TabbedListView::widestEntry() const
     return widest;
 }
 
+int TabbedListView::widestOf(int first, int last, int *widestRow) const
+{
+    int widest = 0;
+    *widestRow = -1;
+    for (int row = first; row <= last; ++row) {
+        const int width = entryWidth(entryText(row));
+        if (width > widest) {
+            widest = width;
+            *widestRow = row;
+        }
+    }
+    return widest;
+}
+
 TabStops TabbedListView::tabStops() const
 {
     TabStops stops;

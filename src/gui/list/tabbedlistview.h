@@ -46,6 +46,7 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     int widestEntry() const override;
+    int widestOf(int first, int last, int *widestRow) const override;
 
 private:
     void setTabs(const QList<int> &tabs, bool givenInPixels);
