@@ -18,11 +18,11 @@
 #include "list/addresslistmodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
+#include "support/gapmeter.h"
 #include "support/mainwindowprobe.h"
 #include "support/scripteddesktop.h"
 
 #include <QAction>
-#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -38,38 +38,6 @@
 using trawlix::MainWindowProbe;
 
 namespace {
-
-// The longest gap between ticks of a 10 ms timer, from start() to stop(), in ms.
-class GapMeter : public QObject
-{
-public:
-    void start()
-    {
-        m_longest = 0;
-        m_sinceTick.start();
-        m_timer.start(10, Qt::PreciseTimer, this);
-    }
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-protected:
-    void timerEvent(QTimerEvent *) override { tick(); }
-
-private:
-    void tick()
-    {
-        m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-        m_sinceTick.restart();
-    }
-
-    QBasicTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
 
 QByteArray loadAverage()
 {
@@ -135,7 +103,7 @@ int main(int argc, char **argv)
 
     std::vector<double> scanGaps, againGaps, selectGaps, saveGaps, saveTimes, plainTimes,
         selectionGaps, selectionTimes, selectionPlainTimes, bytesPerAddress;
-    GapMeter meter;
+    trawlix::GapMeter meter;
     for (int run = 0; run < runs; ++run) {
         probe.addresses()->clear();
         probe.action("clearQueue")->trigger();

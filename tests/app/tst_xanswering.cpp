@@ -10,50 +10,17 @@
 #include "list/addresslistmodel.h"
 #include "list/tabbedlistview.h"
 #include "settings/settingsstore.h"
+#include "support/gapmeter.h"
 #include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-
-// The longest gap between ticks of a 10 ms timer, from start() to stop().
-class GapMeter : public QObject
-{
-public:
-    void start()
-    {
-        m_longest = 0;
-        m_sinceTick.start();
-        m_timer.start(10, Qt::PreciseTimer, this);
-    }
-    qint64 stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_longest;
-    }
-
-protected:
-    void timerEvent(QTimerEvent *) override { tick(); }
-
-private:
-    void tick()
-    {
-        m_longest = std::max(m_longest, m_sinceTick.elapsed());
-        m_sinceTick.restart();
-    }
-
-    QBasicTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
 
 // Generous beside the 50 ms the benchmark holds the window to: other tests share the
 // processors, yet a whole-list operation done in one piece takes many times this.
@@ -129,10 +96,10 @@ void TestXAnswering::answersWhileAManyAddressListIsRefilledSelectedAndSaved()
     m_desktop->answerOpenFiles({path});
     trigger(QStringLiteral("addFiles"));
 
-    GapMeter meter;
+    trawlix::GapMeter meter;
     meter.start();
     trigger(QStringLiteral("scan"));
-    const qint64 scanGap = meter.stop();
+    const double scanGap = meter.stop();
     QCOMPARE(probe().addresses()->count(), count);
 
     // Again: now every address the file gives is merged into a list that holds it.
@@ -140,23 +107,23 @@ void TestXAnswering::answersWhileAManyAddressListIsRefilledSelectedAndSaved()
     trigger(QStringLiteral("addFiles"));
     meter.start();
     trigger(QStringLiteral("scan"));
-    const qint64 againGap = meter.stop();
+    const double againGap = meter.stop();
     QCOMPARE(probe().addresses()->count(), count);
 
     meter.start();
     trigger(QStringLiteral("selectAll"));
-    const qint64 selectGap = meter.stop();
+    const double selectGap = meter.stop();
     QCOMPARE(probe().addressView()->selectedCount(), count);
 
     const QString page = m_start->filePath(QStringLiteral("page.htm"));
     m_desktop->answerSaveFile(page);
     meter.start();
     trigger(QStringLiteral("saveListAsWebPage"));
-    const qint64 saveGap = meter.stop();
+    const double saveGap = meter.stop();
     QVERIFY(QFileInfo(page).size() > qint64(count) * 20);
 
-    qInfo("%d addresses, longest gap between events: scan %lld ms, scan again %lld ms, "
-          "select all %lld ms, web page %lld ms",
+    qInfo("%d addresses, longest gap between events: scan %.1f ms, scan again %.1f ms, "
+          "select all %.1f ms, web page %.1f ms",
           count, scanGap, againGap, selectGap, saveGap);
     QVERIFY2(scanGap < LongestGapMs, qPrintable(QString::number(scanGap)));
     QVERIFY2(againGap < LongestGapMs, qPrintable(QString::number(againGap)));
