@@ -10,6 +10,7 @@
 #include "list/addresslistmodel.h"
 #include "settings/settingsstore.h"
 #include "support/mainwindowfixture.h"
+#include "support/xserver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,13 +97,8 @@ private slots:
 
 void TestXProgress::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        const QByteArray why = qgetenv("TRAWLIX_NO_X_SERVER");
-        QSKIP(qPrintable(QStringLiteral("needs a real X server (platform xcb), none could start: ")
-                         + (why.isEmpty()
-                                ? QStringLiteral("run through tests/support/run-under-xvfb.sh")
-                                : QString::fromLocal8Bit(why))));
-    }
+    if (const QString why = test::noXServerReason(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     MainWindowFixture::initTestCase();
 }
 
